@@ -6,6 +6,7 @@
 #include "launcher/EncoderLimits.h"
 #include "launcher/EncoderOutput.h"
 #include "launcher/FileIdentity.h"
+#include "launcher/LauncherOptions.h"
 #include "launcher/OutputFiles.h"
 #include "launcher/PlayerArguments.h"
 #include "launcher/Progress.h"
@@ -89,6 +90,28 @@ const std::string IpadLine =
     R"("/App/fp.dll" -i "/in/a.avi" -f mp4 -vcodec  libx264 -qmin 10 -qmax 51 -qdiff 4 -me_range 16 -keyint_min 25 -qcomp 0.6   -ab 128000  -ac 2 -ar 44100 -b 768000 -r 25 -ss 0 -t 95 -s 1024x768 -aspect 4:3 -acodec libfaac "/out/a.mp4" -threads  2 -vstats_file "/App/curconvert.log")";
 const std::string Mp3Line =
     R"("/App/fp.dll" -i "/in/a.avi"  -ab 128000  -ac 2 -ar 44100  -vn -f  mp3  -acodec  libmp3lame "/out/a.mp3" -threads  2 -vstats_file "/App/curconvert.log")";
+
+TEST(LauncherOptions, LeadingOptionsAreTakenOffAndTheEncoderLineStays) {
+    Arguments given{"--vidora-existing=new", "--vidora-row=12", "--vidora-later=x", "-i",
+                    "--vidora-row=5",        "out.mp4"};
+    const LauncherOptions options = takeLauncherOptions(given);
+    EXPECT_FALSE(options.replaceExisting);
+    EXPECT_EQ(options.profileItem, 12);
+    // Only leading options belong to the launcher: a later one is a file name of the line.
+    EXPECT_THAT(given, ElementsAre("-i", "--vidora-row=5", "out.mp4"));
+
+    Arguments plain{"-i", "in.avi", "out.mp4"};
+    const LauncherOptions none = takeLauncherOptions(plain);
+    EXPECT_TRUE(none.replaceExisting);
+    EXPECT_EQ(none.profileItem, 0);
+    EXPECT_EQ(plain.size(), 3u);
+
+    Arguments malformed{"--vidora-row=12x", "--vidora-existing=maybe", "--vidora-row", "x"};
+    const LauncherOptions ignored = takeLauncherOptions(malformed);
+    EXPECT_TRUE(ignored.replaceExisting);
+    EXPECT_EQ(ignored.profileItem, 0);
+    EXPECT_THAT(malformed, ElementsAre("x"));
+}
 
 TEST(EncoderArguments, iPadRowBecomesACompleteFfmpegLine) {
     const EncoderCall call = translateEncoderArguments(encoderArguments(IpadLine), 3);

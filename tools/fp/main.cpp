@@ -18,6 +18,7 @@
 #include "launcher/EncoderArguments.h"
 #include "launcher/EncoderOutput.h"
 #include "launcher/FileIdentity.h"
+#include "launcher/LauncherOptions.h"
 #include "launcher/OutputFiles.h"
 #include "launcher/Progress.h"
 #include "launcher/SourceProbe.h"
@@ -469,7 +470,8 @@ int main(int argc, char** argv) {
         return 127;
     }
 
-    const std::vector<std::string> given(argv + 1, argv + argc);
+    std::vector<std::string> given(argv + 1, argv + argc);
+    [[maybe_unused]] const LauncherOptions options = takeLauncherOptions(given);
     EncoderCall call = translateEncoderArguments(given, ProgressDescriptor);
     if (call.needsSource) {
         const SourceFacts source = probeSource(findOnPath(kProbe.name), call, launcher, startMask);

@@ -1,0 +1,47 @@
+#include "launcher/LauncherOptions.h"
+
+#include <charconv>
+#include <string_view>
+
+namespace vidora {
+
+namespace {
+
+bool startsWith(std::string_view text, std::string_view prefix) {
+    return text.substr(0, prefix.size()) == prefix;
+}
+
+} // namespace
+
+LauncherOptions takeLauncherOptions(std::vector<std::string>& arguments) {
+    LauncherOptions options;
+    std::size_t taken = 0;
+    for (; taken < arguments.size(); ++taken) {
+        const std::string_view argument = arguments[taken];
+        if (!startsWith(argument, kLauncherOptionPrefix))
+            break;
+        const std::string_view option =
+            argument.substr(std::string_view(kLauncherOptionPrefix).size());
+        const std::size_t equals = option.find('=');
+        if (equals == std::string_view::npos)
+            continue;
+        const std::string_view name = option.substr(0, equals);
+        const std::string_view value = option.substr(equals + 1);
+        if (name == "existing") {
+            if (value == "new")
+                options.replaceExisting = false;
+            else if (value == "overwrite")
+                options.replaceExisting = true;
+        } else if (name == "row") {
+            int item = 0;
+            const auto [end, error] =
+                std::from_chars(value.data(), value.data() + value.size(), item);
+            if (error == std::errc() && end == value.data() + value.size() && item > 0)
+                options.profileItem = item;
+        }
+    }
+    arguments.erase(arguments.begin(), arguments.begin() + static_cast<std::ptrdiff_t>(taken));
+    return options;
+}
+
+} // namespace vidora

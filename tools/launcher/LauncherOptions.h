@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace vidora {
+
+// What the program tells fp.dll beside the encoder's command line. Each option comes first, as
+// "--vidora-NAME=VALUE", and is taken off before FFmpeg sees the line; the first argument that
+// is not such an option starts the encoder's own line.
+struct LauncherOptions {
+    // The existing-file policy of the job: true when a file already at the final name (from
+    // before the run) may be replaced; false gives the next free "_New" name instead.
+    bool replaceExisting = true;
+    // The profile row being converted (its 1-based item number in the chooser); 0 when the
+    // program did not say, as for a line typed by hand.
+    int profileItem = 0;
+};
+
+inline constexpr const char* kLauncherOptionPrefix = "--vidora-";
+
+// Takes the leading launcher options off the arguments. Unknown or malformed options are taken
+// off too and ignored, so a newer program never hands FFmpeg an option it does not know.
+LauncherOptions takeLauncherOptions(std::vector<std::string>& arguments);
+
+} // namespace vidora

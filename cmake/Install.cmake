@@ -35,3 +35,7 @@ foreach(_size ${VIDORA_ICON_SIZES})
   install(FILES ${VIDORA_PROGRAM_DIR}/icons/vidora-${_size}.png
     DESTINATION share/icons/hicolor/${_size}x${_size}/apps RENAME vidora.png)
 endforeach()
+
+# The AppStream description software centres show.
+install(FILES ${PROJECT_SOURCE_DIR}/resources/metainfo/org.vidora.Vidora.metainfo.xml
+  DESTINATION share/metainfo)

@@ -11,13 +11,14 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libqt6dbus6 libgl-dev
   ffmpeg mplayer
   xvfb xauth xdg-utils
-  ca-certificates openssl util-linux
+  ca-certificates openssl util-linux yt-dlp
 )
 # Tests and benchmarks: desktop-file-utils checks the installed desktop entry.
 if [ "${1:-}" != "--run" ]; then
   packages+=(
     clang-format libgtest-dev libgmock-dev
     xdotool imagemagick curl desktop-file-utils
+    appstream dpkg-dev
   )
 fi
 

@@ -319,6 +319,7 @@ TEST_F(Preview, KeysGoToTheLatestPlayerAndStopAllQuitsEveryPlayer) {
     const qint64 first = state.previewProcessId();
     ASSERT_FALSE(folder.startOf(first).isEmpty());
     // Its quit key goes to the first player, which ignores it: two players run.
+    state.PreviewFile = QStringLiteral("/media/b.avi");
     player.firstFrame();
     const qint64 second = state.previewProcessId();
     ASSERT_NE(second, first);

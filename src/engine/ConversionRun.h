@@ -64,7 +64,7 @@ public:
     // first job.
     qint64 encoderProcessId() const;
 
-    // The run's state, as the progress timer and the key sender read it.
+    // The run's state, as the progress timer reads it.
     bool CancelRequested = false;
     qint16 TotalPercent = 0;
     qint64 ElapsedSeconds = 0;

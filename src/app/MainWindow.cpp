@@ -297,8 +297,10 @@ void MainWindow::openCaptureWindow() {
 
 void MainWindow::convertNow() {
     // A list still being probed has rows without their times.
-    if (m_prober.isBusy())
+    if (m_prober.isBusy() || m_run.isRunning() || m_jobs.count() == 0)
         return;
+    // The preview stops before a run, so that no player competes with the encoder.
+    m_previewState->stopAll();
     m_run.run();
 }
 
@@ -414,7 +416,7 @@ void MainWindow::onProfileChosen() {
 }
 
 void MainWindow::exitProgram() {
-    SendPlayerKey(kQuitKey);
+    m_previewState->stopAll();
     close();
 }
 
@@ -498,8 +500,7 @@ void MainWindow::openTrimmingWindow() {
     const int row = selectedJobRow();
     if (row < 0 || m_run.isRunning())
         return;
-    if (PreviewState::previewProcessId() != 0)
-        SendPlayerKey(kQuitKey);
+    m_previewState->sendKey(kQuitKey);
     // Both windows count in the one preview state: this window's count stops with its player.
     m_previewPlayer->setTickerActive(false);
     const Job job = m_jobs.at(row);

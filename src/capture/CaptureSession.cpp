@@ -128,10 +128,10 @@ bool CaptureSession::stop() {
     m_stopping = true;
     bool success = false;
     // FFmpeg's quit key: it finishes its files (the AVI gets its index) and ends.
-    if (m_recorder)
+    if (m_recorder) {
         m_recorder->quitOrKill(kRecorderStopMs);
-    if (m_recorder && m_recorder->hasEnded())
-        success = m_recorder->exitCode() == 0 && !m_recorder->crashed();
+        success = m_recorder->succeeded();
+    }
     stopPlayer();
     return success;
 }
@@ -153,10 +153,11 @@ qint64 CaptureSession::playerProcessId() const {
     return m_player ? m_player->processId() : 0;
 }
 
-void CaptureSession::onRecorderFinished(int exitCode, bool crashed) {
-    if (m_stopping)
+void CaptureSession::onRecorderFinished() {
+    // A recorder that could not start is start()'s answer, not an end of a recording.
+    if (m_stopping || m_recorder->outcome() == ToolProcess::Outcome::NotStarted)
         return;
-    const bool success = exitCode == 0 && !crashed;
+    const bool success = m_recorder->succeeded();
     if (!success) {
         const QString tail = QString::fromLocal8Bit(m_recorder->errorTail()).trimmed();
         m_errorText = tail.section(u'\n', -1);

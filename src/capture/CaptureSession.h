@@ -55,7 +55,7 @@ signals:
 
 private:
     qint64 startPlayer(const Tools& tools, quint64 windowId, int readDescriptor);
-    void onRecorderFinished(int exitCode, bool crashed);
+    void onRecorderFinished();
     void stopPlayer();
 
     ToolProcess* m_recorder = nullptr;

@@ -78,6 +78,10 @@ ConversionRun::ConversionRun(RunContext& context, QObject* parent)
 
 ConversionRun::~ConversionRun() = default;
 
+qint64 ConversionRun::encoderProcessId() const {
+    return m_encoder ? m_encoder->processId() : 0;
+}
+
 void ConversionRun::setRunning(bool running) {
     m_running = running;
     emit runningChanged(running);
@@ -102,8 +106,6 @@ void ConversionRun::run() {
     if (m_running || m_context.jobCount() == 0)
         return;
     m_abandoned = false;
-    if (PreviewProcessId != 0)
-        SendPlayerKey(kQuitKey);
     setRunning(true);
     CancelRequested = false;
     m_converted = m_failed = m_cancelled = 0;
@@ -252,29 +254,27 @@ ConversionRun::JobEnd ConversionRun::waitForEncoder(int row, const PreparedJob& 
 
     const QString folder = statsFolder();
     clearStatistics(StatsFileName(folder));
-    ToolProcess encoder;
+    // This job's encoder takes the place of the last job's, which has ended or goes on
+    // stopping by itself.
+    m_encoder = std::make_unique<ToolProcess>();
+    ToolProcess& encoder = *m_encoder;
     encoder.setWorkingDirectory(folder);
-    const qint64 pid = encoder.start(job.command.program, job.command.arguments);
-    if (pid == 0) {
-        failJob(row, QStringLiteral("The encoder could not be started: ") + encoder.errorText());
-        return JobEnd::Done;
-    }
-    EncoderProcessId = pid;
-    ElapsedSeconds = 0;
-    m_progressTimer.start();
-
-    // The wait: woken by the encoder's end or by Cancel; timers and handlers run meanwhile.
+    // The wait: woken by the encoder's end (or failed start) or by Cancel; timers and handlers
+    // run meanwhile.
     QEventLoop wait;
     connect(&encoder, &ToolProcess::finished, &wait, &QEventLoop::quit);
     connect(this, &ConversionRun::cancelRequested, &wait, &QEventLoop::quit);
+    if (encoder.start(job.command.program, job.command.arguments) != 0) {
+        ElapsedSeconds = 0;
+        m_progressTimer.start();
+    }
     if (!encoder.hasEnded() && !CancelRequested && !m_abandoned)
         wait.exec();
 
     if (m_abandoned) {
         m_progressTimer.stop();
         m_context.setJobStatus(row, kCancel, QString());
-        if (!encoder.hasEnded())
-            SendEncoderKey(kQuitKey);
+        encoder.stop();
         removeUnfinishedOutput(job.output);
         return JobEnd::Cancelled;
     }
@@ -283,10 +283,14 @@ ConversionRun::JobEnd ConversionRun::waitForEncoder(int row, const PreparedJob& 
         cancelJob(row);
         return JobEnd::Cancelled;
     }
+    if (encoder.outcome() == ToolProcess::Outcome::NotStarted) {
+        failJob(row, QStringLiteral("The encoder could not be started: ") + encoder.errorText());
+        return JobEnd::Done;
+    }
     m_progressTimer.stop();
     emit trackProgressChanged(100);
     emit timeLeftTextChanged(QString());
-    if (encoder.exitCode() != 0 || encoder.crashed()) {
+    if (!encoder.succeeded()) {
         removeUnfinishedOutput(job.output);
         failJob(row,
                 encoderFailureText(encoder.exitCode(), encoder.crashed(), encoder.errorTail()));
@@ -312,8 +316,8 @@ void ConversionRun::cancelJob(int row) {
     ++m_cancelled;
     m_context.setJobStatus(row, kCancel, QString());
     emit busyChanged(false);
-    // The encoder is told to stop and left to finish its file; it is not waited for.
-    SendEncoderKey(kQuitKey);
+    // The encoder is told to stop, in steps until it has ended; the run does not wait for it.
+    m_encoder->stop();
     const QString text = runEndText(QStringLiteral("Conversion Canceled by the user!"), m_converted,
                                     m_failed, m_cancelled);
     emit runEnded(text);

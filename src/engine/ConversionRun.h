@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QString>
 #include <QTimer>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -59,8 +60,11 @@ public:
     // ends without messages or a completion step.
     void abandon();
     bool isRunning() const { return m_running; }
+    // The process id of the latest job's encoder; 0 when it could not be started or before the
+    // first job.
+    qint64 encoderProcessId() const;
 
-    // The run's state, as the progress timer and the key sender read it.
+    // The run's state, as the progress timer reads it.
     bool CancelRequested = false;
     qint16 TotalPercent = 0;
     qint64 ElapsedSeconds = 0;
@@ -108,6 +112,8 @@ private:
     void setRunning(bool running);
 
     RunContext& m_context;
+    // The encoder of the current job, or of the last one while it ends.
+    std::unique_ptr<ToolProcess> m_encoder;
     QTimer m_progressTimer;
     bool m_running = false;
     bool m_abandoned = false;

@@ -1,7 +1,6 @@
 #include "jobs/MediaProbe.h"
 
 #include "base/TextValues.h"
-#include "engine/Process.h"
 #include "jobs/JobList.h"
 #include "platform/Paths.h"
 #include "platform/ToolProcesses.h"
@@ -94,10 +93,11 @@ MediaProber::MediaProber(JobList& list, int parallelRuns, int timeoutMs, QObject
       m_timeoutMs(timeoutMs) {}
 
 MediaProber::~MediaProber() {
-    // Players still running are ended with their process objects; none outlives the prober.
-    for (Process* player : std::as_const(m_running)) {
-        disconnect(player, nullptr, this, nullptr);
-        delete player;
+    // Players still running are ended here; none outlives the prober.
+    for (const Run& run : std::as_const(m_running)) {
+        disconnect(run.player, nullptr, this, nullptr);
+        run.player->kill();
+        delete run.player;
     }
 }
 
@@ -118,38 +118,61 @@ int MediaProber::add(const QStringList& paths) {
 }
 
 void MediaProber::startRuns() {
+    // A run that cannot start ends inside the loop below, which then goes on with the next.
+    if (m_startingRuns)
+        return;
+    m_startingRuns = true;
     while (m_running.size() < m_parallelRuns && !m_queue.isEmpty()) {
         const Pending next = m_queue.takeFirst();
         if (m_list.indexOfId(next.rowId) < 0)
             continue; // removed before its turn
-        Process* player =
-            CreateToolProcess(QString::fromUtf16(kPlayerFileName), identifyArguments(next.path))
-                .release();
-        player->setParent(this);
-        player->Async = true;
-        player->OutputLimit = OutputLimit;
-        const quint64 rowId = next.rowId;
-        connect(player, &Process::Finished, this,
-                [this, player, rowId] { runEnded(player, rowId); });
+        auto* player = new ToolProcess(this);
+        m_running.append({player, next.rowId, {}});
+        connect(player, &ToolProcess::outputRead, this,
+                [this, player](const QByteArray& piece) { keepOutput(player, piece); });
+        connect(player, &ToolProcess::finished, this, [this, player] { runEnded(player); });
         // A player that has not ended by then is stopped; its row shows what a failed probe
         // shows.
-        QTimer::singleShot(m_timeoutMs, player, [player] { player->Abort(-1); });
-        m_running.append(player);
-        player->Launch();
-        // A player that could not be started raises no Finished: its run ends here.
-        if (m_running.contains(player) && !player->IsActive())
-            runEnded(player, rowId);
+        QTimer::singleShot(m_timeoutMs, player, [this, player] { stopRun(player); });
+        player->start(AppFolder() + QString::fromUtf16(kPlayerFileName),
+                      identifyArguments(next.path));
     }
+    m_startingRuns = false;
     if (m_running.isEmpty() && m_queue.isEmpty())
         setBusy(false);
 }
 
-void MediaProber::runEnded(Process* player, quint64 rowId) {
-    if (!m_running.removeOne(player))
+MediaProber::Run* MediaProber::runOf(ToolProcess* player) {
+    for (Run& run : m_running) {
+        if (run.player == player)
+            return &run;
+    }
+    return nullptr;
+}
+
+void MediaProber::keepOutput(ToolProcess* player, const QByteArray& piece) {
+    // What comes beyond the limit is still read, so the player never blocks, and dropped.
+    Run* run = runOf(player);
+    if (run && run->output.size() < OutputLimit)
+        run->output += piece.left(OutputLimit - run->output.size());
+}
+
+void MediaProber::stopRun(ToolProcess* player) {
+    if (Run* run = runOf(player)) {
+        run->timedOut = true;
+        player->kill();
+    }
+}
+
+void MediaProber::runEnded(ToolProcess* player) {
+    Run* run = runOf(player);
+    if (!run)
         return;
+    const quint64 rowId = run->rowId;
+    // What a stopped player printed is no answer: its row shows a failed probe.
+    const QString output = run->timedOut ? QString() : QString::fromUtf8(run->output);
+    m_running.removeIf([player](const Run& each) { return each.player == player; });
     disconnect(player, nullptr, this, nullptr);
-    const bool timedOut = player->RC() == -1;
-    const QString output = timedOut ? QString() : player->StdOut();
     player->deleteLater();
     const int row = m_list.indexOfId(rowId);
     if (row >= 0) {

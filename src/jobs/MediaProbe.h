@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -9,7 +10,7 @@
 namespace vidora {
 
 class JobList;
-class Process;
+class ToolProcess;
 
 // What one identify run of the player told of a file, as the probe writes it into the file's
 // row. A field that stays empty leaves its cell empty.
@@ -84,15 +85,27 @@ private:
         quint64 rowId;
         QString path;
     };
+    // One identify run of the player: its row, the start of what it printed (at most
+    // OutputLimit bytes), and whether it was stopped for taking too long.
+    struct Run {
+        ToolProcess* player;
+        quint64 rowId;
+        QByteArray output;
+        bool timedOut = false;
+    };
     void startRuns();
-    void runEnded(Process* player, quint64 rowId);
+    void keepOutput(ToolProcess* player, const QByteArray& piece);
+    void stopRun(ToolProcess* player);
+    void runEnded(ToolProcess* player);
+    Run* runOf(ToolProcess* player);
     void setBusy(bool busy);
 
     JobList& m_list;
     int m_parallelRuns;
     int m_timeoutMs;
     QList<Pending> m_queue;
-    QList<Process*> m_running;
+    QList<Run> m_running;
+    bool m_startingRuns = false;
     bool m_busy = false;
 };
 

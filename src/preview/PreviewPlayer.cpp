@@ -47,8 +47,7 @@ void PreviewPlayer::start(std::optional<qint32> startSeconds, const QString& opt
 }
 
 void PreviewPlayer::play(const QString& file, const QString& videoTime) {
-    if (PreviewState::previewProcessId() != 0)
-        SendPlayerKey(kQuitKey);
+    m_state.sendKey(kQuitKey);
     (m_ownFile ? *m_ownFile : m_state.PreviewFile) = file;
     start(std::nullopt, m_optionTexts.play);
     m_totalTime = totalTimeCaption(videoTime);
@@ -59,14 +58,14 @@ void PreviewPlayer::play(const QString& file, const QString& videoTime) {
 }
 
 void PreviewPlayer::firstFrame() {
-    SendPlayerKey(kQuitKey);
+    m_state.sendKey(kQuitKey);
     start(std::nullopt, m_optionTexts.firstFrame);
     m_state.PreviewPosition = 0;
     setTickerActive(true);
 }
 
 void PreviewPlayer::lastFrames() {
-    SendPlayerKey(kQuitKey);
+    m_state.sendKey(kQuitKey);
     start(std::max<qint32>(0, m_state.PreviewLength - LastFramesLeadSeconds),
           m_optionTexts.lastFrames);
     m_state.PreviewPosition = m_state.PreviewLength;
@@ -74,21 +73,21 @@ void PreviewPlayer::lastFrames() {
 }
 
 void PreviewPlayer::pause() {
-    SendPlayerKey(kPauseKey);
+    m_state.sendKey(kPauseKey);
     // The count stops while the picture is paused.
     setTickerActive(!isTickerActive());
 }
 
 void PreviewPlayer::back() {
-    SendPlayerKey(kBackKey);
+    m_state.sendKey(kBackKey);
 }
 
 void PreviewPlayer::forward() {
-    SendPlayerKey(kForwardKey);
+    m_state.sendKey(kForwardKey);
 }
 
 void PreviewPlayer::stop() {
-    SendPlayerKey(kQuitKey);
+    m_state.sendKey(kQuitKey);
     m_state.PreviewPosition = 0;
     setTickerActive(false);
     setCurrentTime(QString());
@@ -116,7 +115,7 @@ void PreviewPlayer::seek(int sliderValue) {
     position = static_cast<qint32>(roundHalfEven(static_cast<double>(sliderValue) * length / 100));
     setCurrentTime(secondsToTimeText(position));
     if (position < length) {
-        SendPlayerKey(kQuitKey);
+        m_state.sendKey(kQuitKey);
         start(position, m_optionTexts.seek);
         return;
     }

@@ -74,27 +74,29 @@ PreviewState::~PreviewState() {
         player.process->kill();
 }
 
-qint64 PreviewState::previewProcessId() {
-    return PreviewProcessId;
-}
-
 qint64 PreviewState::startPlayer(const PlayerCommand& command, quint64 hostWindow) {
     m_lastCommand = command;
     auto* process = new ToolProcess(this);
     process->setWorkingDirectory(AppFolder());
     connect(process, &ToolProcess::outputRead, this, &PreviewState::playerOutput);
+    connect(process, &ToolProcess::finished, this,
+            [this, process, hostWindow](ToolProcess::Outcome outcome) {
+                process->deleteLater();
+                // A player that never started never drew into its host.
+                if (outcome == ToolProcess::Outcome::NotStarted)
+                    return;
+                m_players.removeIf(
+                    [process](const Player& player) { return player.process == process; });
+                if (m_current == process)
+                    m_current = nullptr;
+                emit playerEnded(hostWindow);
+            });
     const qint64 pid = process->start(command.program, command.arguments);
-    if (pid == 0) {
-        process->deleteLater();
+    if (pid == 0)
         return 0;
-    }
-    PreviewProcessId = pid;
+    m_current = process;
+    m_currentProcessId = pid;
     m_players.append({process, hostWindow});
-    connect(process, &ToolProcess::finished, this, [this, process, hostWindow] {
-        m_players.removeIf([process](const Player& player) { return player.process == process; });
-        process->deleteLater();
-        emit playerEnded(hostWindow);
-    });
     emit playerStarted(hostWindow);
     return pid;
 }
@@ -105,6 +107,16 @@ QList<PreviewState::Player> PreviewState::playersOf(std::optional<quint64> hostW
         if ((!hostWindow || player.hostWindow == *hostWindow) && player.process->isRunning())
             players << player;
     return players;
+}
+
+void PreviewState::sendKey(QByteArrayView key) {
+    if (m_current)
+        m_current->writeInput(key);
+}
+
+void PreviewState::stopAll() {
+    for (const Player& player : playersOf(std::nullopt))
+        player.process->writeInput(kQuitKey);
 }
 
 int PreviewState::runningPlayers(std::optional<quint64> hostWindow) const {
@@ -118,9 +130,8 @@ void PreviewState::endPlayers(std::optional<quint64> hostWindow) {
         players << player.process;
     if (players.isEmpty())
         return;
-    const QByteArray quit = TerminalKeyBytes(kQuitKey);
     for (const QPointer<ToolProcess>& player : std::as_const(players))
-        player->writeInput(quit);
+        player->writeInput(kQuitKey);
     QElapsedTimer clock;
     clock.start();
     for (const QPointer<ToolProcess>& player : std::as_const(players)) {

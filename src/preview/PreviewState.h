@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -47,8 +48,7 @@ const PlayerOptionTexts& trimmingWindowOptionTexts();
 qint32 previewSeconds(const QString& timeText);
 
 // The preview state the main window's preview and the trimming window share, with the players
-// it started. PreviewProcessId is the program's one player id (platform/ToolProcesses.h), the
-// one the player keys and the conversion run use; every start here sets it.
+// it started. The player of the latest start is the one the preview's keys go to.
 //
 // Every player started here belongs to this object and to the host window it draws into: a
 // host must not go away while its player still draws (MPlayer's gl output then hangs for
@@ -65,12 +65,20 @@ public:
     QString PreviewFile;
     qint32 PreviewPosition = 0;
     qint32 PreviewLength = 0;
-    static qint64 previewProcessId();
+    // The process id of the latest player that started; 0 before the first.
+    qint64 previewProcessId() const { return m_currentProcessId; }
 
-    // Starts the player in the program folder, without waiting for it; its process id becomes
-    // PreviewProcessId. A player that cannot be started leaves PreviewProcessId as it was and
+    // Starts the player in the program folder, without waiting for it; it becomes the one the
+    // keys go to. A player that cannot be started leaves the earlier one in its place and
     // returns 0.
     qint64 startPlayer(const PlayerCommand& command, quint64 hostWindow);
+
+    // Writes a key (kQuitKey, kPauseKey, ...) to the latest player, without waiting for it to
+    // react; nothing is sent when that player no longer runs.
+    void sendKey(QByteArrayView key);
+    // The quit key to every player that still runs, without waiting for them (before a
+    // conversion, so no player competes with the encoder).
+    void stopAll();
 
     // Ends the players drawing into this host (with no host given: every player): the quit
     // key, a wait of up to QuitWaitMs for all of them, then a kill. Events are handled while it
@@ -99,6 +107,9 @@ private:
     QList<Player> playersOf(std::optional<quint64> hostWindow) const;
 
     QList<Player> m_players;
+    // The latest player that started; null once it has ended.
+    ToolProcess* m_current = nullptr;
+    qint64 m_currentProcessId = 0;
     PlayerCommand m_lastCommand;
 };
 

@@ -133,8 +133,7 @@ void TrimmingWindow::onCancel() {
 void TrimmingWindow::done(int result) {
     if (!m_closed) {
         m_closed = true;
-        if (PreviewState::previewProcessId() != 0)
-            SendPlayerKey(kQuitKey);
+        m_preview.sendKey(kQuitKey);
         // The host goes with the window: its player ends first. Events still run while that
         // waits, so the window takes no more clicks: none may start another player here.
         setEnabled(false);

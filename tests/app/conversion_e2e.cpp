@@ -7,7 +7,6 @@
 #include "engine/ConversionProgress.h"
 #include "platform/Desktop.h"
 #include "platform/Inifun.h"
-#include "platform/ToolProcesses.h"
 #include "support/EventLoop.h"
 #include "support/Media.h"
 #include "support/PersonFolders.h"
@@ -134,7 +133,7 @@ TEST_F(Conversion, CancelDuringTheSecondJobStopsItsEncoder) {
         if (!caption.contains(u"long.mkv"))
             return;
         QTimer::singleShot(700, m_window.get(), [&] {
-            encoder = EncoderProcessId;
+            encoder = run.encoderProcessId();
             EXPECT_TRUE(m_window->progressPanel()->isVisible());
             m_window->progressPanel()->findChild<QPushButton*>(QStringLiteral("Command1"))->click();
         });
@@ -336,8 +335,8 @@ TEST_F(Conversion, AKilledEncoderFailsTheJobWithTheSignal) {
             QTimer::singleShot(700, m_window.get(), [&] {
                 // The encoder writes under the hidden name the run removes after it is killed.
                 unfinishedFileSeen = QFileInfo(out(QStringLiteral(".long.part.mp4"))).size() > 0;
-                if (EncoderProcessId > 0)
-                    ::kill(static_cast<pid_t>(EncoderProcessId), SIGKILL);
+                if (run.encoderProcessId() > 0)
+                    ::kill(static_cast<pid_t>(run.encoderProcessId()), SIGKILL);
             });
     });
     m_window->convertNow();

@@ -1,8 +1,15 @@
 #include "jobs/JobList.h"
 #include "jobs/MediaProbe.h"
 #include "platform/Paths.h"
+#include "support/EventLoop.h"
+#include "support/Processes.h"
+#include "support/ProgramFolder.h"
+#include "support/Scripts.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace vidora {
 namespace {
@@ -188,6 +195,73 @@ TEST(IdentifyRun, ALockedListGetsNoRow) {
     EXPECT_EQ(prober.add({"/v/b.avi"}), 0);
     EXPECT_EQ(list.count(), 1);
     EXPECT_FALSE(prober.isBusy());
+}
+
+// Identify runs of a stand-in player, for what the real one cannot be made to do on demand.
+class ProbeRuns : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
+
+    void writePlayer(const QByteArray& body) {
+        test::writeExecutableScript(m_dir.filePath(QStringLiteral("mp.dll")), body);
+    }
+    // Probes the files and waits until every run has ended.
+    static void probe(JobList& list, const QStringList& files, int parallelRuns = 1) {
+        MediaProber prober(list, parallelRuns);
+        prober.add(files);
+        EXPECT_TRUE(test::waitFor([&] { return !prober.isBusy(); }, 30000));
+    }
+
+    QTemporaryDir m_dir;
+    const test::ProgramFolder m_programFolder{m_dir.path()};
+};
+
+TEST_F(ProbeRuns, AFloodOfOutputKeepsItsStartAndTheRunStillEnds) {
+    // The answer first, then far more than is kept, then a line that comes too late.
+    writePlayer("echo ID_LENGTH=5\necho ID_VIDEO_WIDTH=8\n"
+                "head -c 5000000 /dev/zero | tr '\\000' 'x'\n"
+                "echo\necho ID_VIDEO_HEIGHT=6\nexit 4");
+    JobList list;
+    probe(list, {QStringLiteral("/v/flood.avi")});
+    EXPECT_EQ(list.at(0).end, "0:00:05");
+    EXPECT_EQ(list.at(0).size, "8x0");
+}
+
+TEST_F(ProbeRuns, ALetterSplitBetweenTwoReadsArrivesWhole) {
+    // "é" is C3 A9 in UTF-8; the player writes its two bytes a moment apart.
+    writePlayer("printf 'ID_VIDEO_FORMAT=caf\\303'\nsleep 0.3\nprintf '\\251\\n'");
+    JobList list;
+    probe(list, {QStringLiteral("/v/a.avi")});
+    EXPECT_EQ(list.at(0).format, QString::fromUtf8("caf\xc3\xa9"));
+}
+
+TEST_F(ProbeRuns, PlayersThatCannotStartEndTheirRunsAndTheQueueGoesOn) {
+    // No player at all: every run ends at its start, and every row shows a failed probe.
+    QStringList files;
+    for (int i = 0; i < 40; ++i)
+        files << QStringLiteral("/v/clip %1.avi").arg(i);
+    JobList list;
+    probe(list, files, 2);
+    ASSERT_EQ(list.count(), 40);
+    for (int row = 0; row < list.count(); ++row) {
+        EXPECT_EQ(list.at(row).start, "0:00:00") << row;
+        EXPECT_EQ(list.at(row).size, "0x0") << row;
+    }
+}
+
+TEST_F(ProbeRuns, NoPlayerOutlivesTheProber) {
+    writePlayer("echo $$ > \"$(dirname \"$0\")/pid\"\nexec sleep 60");
+    JobList list;
+    auto prober = std::make_unique<MediaProber>(list, 1);
+    prober->add({QStringLiteral("/v/a.avi")});
+    QFile pidFile(m_dir.filePath(QStringLiteral("pid")));
+    ASSERT_TRUE(test::waitFor([&] { return pidFile.size() > 0; }, 5000));
+    ASSERT_TRUE(pidFile.open(QIODevice::ReadOnly));
+    const qint64 pid = pidFile.readAll().trimmed().toLongLong();
+    ASSERT_TRUE(test::processRuns(pid));
+    prober.reset();
+    EXPECT_FALSE(test::processRuns(pid));
+    EXPECT_EQ(list.at(0).size, QString()); // the row was never filled
 }
 
 } // namespace

@@ -4,8 +4,8 @@
 #include "platform/ToolProcesses.h"
 #include "support/EventLoop.h"
 #include "support/Media.h"
+#include "support/Processes.h"
 #include "support/QtPrinters.h"
-#include "support/ToolProcessIds.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -39,7 +39,6 @@ protected:
         ASSERT_TRUE(m_dir->isValid());
     }
 
-    test::ToolProcessIdsReset m_processIds;
     QString m_encoder;
     QString m_player;
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -57,7 +56,6 @@ TEST_F(ToolKeys, TheEncoderStopsOnQAndRemovesItsUnfinishedFile) {
         m_encoder, {"-re", "-f", "lavfi", "-i", "testsrc=duration=60:size=320x240:rate=25",
                     "-vcodec", "mpeg4", "-b:v", "500000", "-vstats_file", statistics, output});
     ASSERT_NE(pid, 0) << encoder.errorText().toStdString();
-    EncoderProcessId = pid;
 
     // Let it encode for a while; it must still be at work then.
     settle(2500);
@@ -66,13 +64,13 @@ TEST_F(ToolKeys, TheEncoderStopsOnQAndRemovesItsUnfinishedFile) {
 
     QElapsedTimer clock;
     clock.start();
-    SendEncoderKey(81);
+    ASSERT_TRUE(encoder.writeInput(kQuitKey));
     ASSERT_TRUE(encoder.waitForEnd(10000)) << "the encoder did not stop on Q";
     EXPECT_LT(clock.elapsed(), 1000) << "the encoder took " << clock.elapsed() << " ms to stop";
     EXPECT_FALSE(encoder.crashed());
     // A cancelled job is no success, although FFmpeg closed its file properly.
     EXPECT_NE(encoder.exitCode(), 0) << encoder.errorTail().toStdString();
-    EXPECT_FALSE(FindToolWindow(pid, "fp.dll"));
+    EXPECT_FALSE(test::processRuns(pid));
     EXPECT_FALSE(QFileInfo::exists(unfinished));
     EXPECT_FALSE(QFileInfo::exists(output));
 }
@@ -104,14 +102,13 @@ TEST_F(ToolKeys, ThePlayerPausesResumesSeeksAndQuitsOnItsKeys) {
                      [&](const QByteArray& piece) { output += piece; });
     const qint64 pid = player.start(m_player, {"-vo", "null", "-ao", "null", clip});
     ASSERT_NE(pid, 0) << player.errorText().toStdString();
-    PreviewProcessId = pid;
     const auto position = [&] { return lastPosition(output).value_or(-1); };
 
     ASSERT_TRUE(waitFor([&] { return position() >= 1.0; }, 10000))
         << output.right(500).toStdString();
 
     // Space pauses: the position stands still.
-    SendPlayerKey(32);
+    ASSERT_TRUE(player.writeInput(kPauseKey));
     settle(400);
     const double pausedAt = position();
     settle(1500);
@@ -119,17 +116,17 @@ TEST_F(ToolKeys, ThePlayerPausesResumesSeeksAndQuitsOnItsKeys) {
     EXPECT_TRUE(player.isRunning());
 
     // Space again resumes.
-    SendPlayerKey(32);
+    ASSERT_TRUE(player.writeInput(kPauseKey));
     EXPECT_TRUE(waitFor([&] { return position() > pausedAt + 0.5; }, 5000))
         << "the player did not resume on Space";
 
     // Right steps forward, Left steps back.
     const double beforeRight = position();
-    SendPlayerKey(39);
+    ASSERT_TRUE(player.writeInput(kForwardKey));
     EXPECT_TRUE(waitFor([&] { return position() > beforeRight + 5; }, 5000))
         << "the player did not step forward on Right";
     const double beforeLeft = position();
-    SendPlayerKey(37);
+    ASSERT_TRUE(player.writeInput(kBackKey));
     EXPECT_TRUE(waitFor([&] { return position() < beforeLeft - 5; }, 5000))
         << "the player did not step back on Left";
 
@@ -137,12 +134,12 @@ TEST_F(ToolKeys, ThePlayerPausesResumesSeeksAndQuitsOnItsKeys) {
     ASSERT_LT(position(), 25);
     QElapsedTimer clock;
     clock.start();
-    SendPlayerKey(81);
+    ASSERT_TRUE(player.writeInput(kQuitKey));
     ASSERT_TRUE(player.waitForEnd(10000)) << "the player did not quit on Q";
     EXPECT_LT(clock.elapsed(), 1000) << "the player took " << clock.elapsed() << " ms to quit";
     EXPECT_FALSE(player.crashed());
     EXPECT_TRUE(output.contains("(Quit)")) << output.right(500).toStdString();
-    EXPECT_FALSE(FindToolWindow(pid, "mp.dll"));
+    EXPECT_FALSE(test::processRuns(pid));
 }
 
 } // namespace

@@ -1,7 +1,6 @@
 #include "FakePlayer.h"
 
 #include "platform/Paths.h"
-#include "platform/ToolProcesses.h"
 #include "support/EventLoop.h"
 #include "support/Scripts.h"
 

@@ -2,7 +2,6 @@
 
 #include "support/Processes.h"
 #include "support/ProgramFolder.h"
-#include "support/ToolProcessIds.h"
 
 #include <QString>
 #include <QStringList>
@@ -11,8 +10,7 @@
 namespace vidora::test {
 
 // A program folder whose mp.dll is the fake player (fake_mp.sh): it records its folder and
-// arguments and the keys it reads. While it lives it is the program folder, and no player id
-// is left over from an earlier test.
+// arguments and the keys it reads. While it lives it is the program folder.
 class FakePlayerFolder {
 public:
     FakePlayerFolder();
@@ -35,7 +33,6 @@ private:
     QTemporaryDir m_dir;
     bool m_valid = false;
     ProgramFolder m_programFolder{m_dir.path()};
-    ToolProcessIdsReset m_processIds;
 };
 
 } // namespace vidora::test

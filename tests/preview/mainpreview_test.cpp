@@ -3,13 +3,14 @@
 
 #include "FakePlayer.h"
 #include "app/MainWindow.h"
-#include "platform/ToolProcesses.h"
 #include "preview/PlayerEmbedding.h"
 #include "preview/PreviewArea.h"
 #include "preview/PreviewPlayer.h"
 #include "preview/PreviewState.h"
 #include "support/EventLoop.h"
+#include "support/PersonFolders.h"
 #include "support/QtPrinters.h"
+#include "support/Recorders.h"
 
 #include <QAction>
 #include <QLabel>
@@ -50,7 +51,8 @@ protected:
         const QRect cell = view->visualRect(view->model()->index(row, 0));
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
     }
-    QString playedFile() { return folder.argumentsOf(PreviewProcessId).value(15); }
+    qint64 playerId() { return window->previewState().previewProcessId(); }
+    QString playedFile() { return folder.argumentsOf(playerId()).value(15); }
 
     test::FakePlayerFolder folder;
     std::unique_ptr<MainWindow> window;
@@ -81,7 +83,7 @@ TEST_F(MainPreview, EveryPlayEntryPlaysTheSelectedJob) {
     // Nothing to play in an empty list.
     window->action(QStringLiteral("play"))->setEnabled(true);
     window->action(QStringLiteral("play"))->trigger();
-    EXPECT_EQ(PreviewProcessId, 0);
+    EXPECT_EQ(playerId(), 0);
 
     addJob(QStringLiteral("/v/one.avi"), QStringLiteral("0:00:20"));
     addJob(QStringLiteral("/v/two words.avi"), QStringLiteral("0:01:05"));
@@ -91,7 +93,7 @@ TEST_F(MainPreview, EveryPlayEntryPlaysTheSelectedJob) {
 
     select(1);
     EXPECT_EQ(window->previewState().PreviewFile, "/v/two words.avi");
-    const qint64 first = PreviewProcessId;
+    const qint64 first = playerId();
     window->action(QStringLiteral("PlaySelectedFile"))->trigger();
     EXPECT_EQ(playedFile(), "/v/two words.avi");
     EXPECT_TRUE(folder.waitForKeys(first, {"q"}));
@@ -101,14 +103,14 @@ TEST_F(MainPreview, EveryPlayEntryPlaysTheSelectedJob) {
     click("cmdPlay");
     EXPECT_EQ(playedFile(), "/v/one.avi");
     const QString host = QString::number(child("Text2")->winId());
-    EXPECT_EQ(folder.argumentsOf(PreviewProcessId).mid(0, 2), QStringList({"-wid", host}));
+    EXPECT_EQ(folder.argumentsOf(playerId()).mid(0, 2), QStringList({"-wid", host}));
 
     // The labels and the slider follow the count.
     window->previewPlayer().tick();
     window->previewPlayer().tick();
     EXPECT_EQ(static_cast<QLabel*>(child("LblCurTime"))->text(), "0:00:02");
     EXPECT_EQ(static_cast<QSlider*>(child("Slider1"))->value(), 10);
-    const qint64 playing = PreviewProcessId;
+    const qint64 playing = playerId();
     click("cmdPause");
     click("cmdForward");
     click("cmdBack");
@@ -123,7 +125,7 @@ TEST_F(MainPreview, TheSlidersReleaseSeeks) {
     auto* slider = static_cast<QSlider*>(child("Slider1"));
     slider->setValue(40);
     QTest::mouseRelease(slider, Qt::LeftButton);
-    EXPECT_EQ(folder.argumentsOf(PreviewProcessId).mid(0, 2), QStringList({"-ss", "40"}));
+    EXPECT_EQ(folder.argumentsOf(playerId()).mid(0, 2), QStringList({"-ss", "40"}));
     EXPECT_EQ(static_cast<QLabel*>(child("LblCurTime"))->text(), "0:00:40");
 }
 
@@ -133,7 +135,7 @@ TEST_F(MainPreview, TheLoadingPictureGivesWayWhileAPlayerDraws) {
     ASSERT_NE(picture, nullptr);
     EXPECT_TRUE(picture->isVisible());
     click("cmdPlay");
-    const qint64 first = PreviewProcessId;
+    const qint64 first = playerId();
     ASSERT_FALSE(folder.startOf(first).isEmpty());
     EXPECT_FALSE(picture->isVisible());
     // A new start replaces the player: the picture stays away while the next one draws.
@@ -148,7 +150,7 @@ TEST_F(MainPreview, TheLoadingPictureGivesWayWhileAPlayerDraws) {
 TEST_F(MainPreview, NoPlayerOutlivesTheWindow) {
     addJob(QStringLiteral("/v/one.avi"), QStringLiteral("0:01:40"));
     click("cmdPlay");
-    const qint64 pid = PreviewProcessId;
+    const qint64 pid = playerId();
     ASSERT_FALSE(folder.startOf(pid).isEmpty());
     // The close box: the player is ended before its host goes.
     window->close();
@@ -158,10 +160,25 @@ TEST_F(MainPreview, NoPlayerOutlivesTheWindow) {
     window = std::make_unique<MainWindow>();
     addJob(QStringLiteral("/v/one.avi"), QStringLiteral("0:01:40"));
     click("cmdPlay");
-    const qint64 second = PreviewProcessId;
+    const qint64 second = playerId();
     ASSERT_FALSE(folder.startOf(second).isEmpty());
     window.reset();
     EXPECT_FALSE(test::processRuns(second));
+}
+
+TEST_F(MainPreview, AConversionQuitsThePlayerFirst) {
+    const test::PersonFolders person;
+    test::MessageRecorder messages;
+    test::DesktopRecorder desktop;
+    addJob(QStringLiteral("/v/gone.avi"), QStringLiteral("0:01:40"));
+    click("cmdPlay");
+    const qint64 pid = playerId();
+    ASSERT_FALSE(folder.startOf(pid).isEmpty());
+    window->action(QStringLiteral("BurnNow"))->trigger();
+    // The run stops at the missing file; the player was told to quit as the run began.
+    EXPECT_EQ(messages.shown, QStringList{"error: Invalid input file name. /v/gone.avi"});
+    EXPECT_TRUE(folder.waitForKeys(pid, {"q"}));
+    EXPECT_TRUE(test::waitFor([&] { return !test::processRuns(pid); }, 5000));
 }
 
 TEST_F(MainPreview, OnlyTheHostHasANativeWindowOfItsOwn) {

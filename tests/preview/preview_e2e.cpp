@@ -18,7 +18,6 @@
 #include "support/QtPrinters.h"
 #include "support/Recorders.h"
 #include "support/Scripts.h"
-#include "support/ToolProcessIds.h"
 #include "support/widgets/ModalWindow.h"
 
 #include <QAction>
@@ -73,7 +72,6 @@ protected:
     QTemporaryDir m_wrapper;
     QByteArray m_path;
     test::ProgramFolder m_programFolder{m_program.path()};
-    test::ToolProcessIdsReset m_processIds;
 };
 
 // The video times of MPlayer's status lines ("A:   5.3 V:   5.3 A-V: ..."), in order.
@@ -98,7 +96,7 @@ TEST_F(RealPlayer, AStartAtFiveSecondsBeginsThereAndTheKeysActOnThePlayer) {
     state.PreviewLength = 40;
 
     player.seek(12); // 12 % of 40 s: the player starts with -ss 5
-    const qint64 pid = PreviewProcessId;
+    const qint64 pid = state.previewProcessId();
     ASSERT_NE(pid, 0);
     ASSERT_TRUE(state.lastCommand().text.contains(" -ss 5 -wid 1 "));
     ASSERT_TRUE(test::waitFor([&] { return videoTimes(output).size() >= 5; }, 20000))
@@ -150,7 +148,7 @@ TEST_F(RealPlayer, ClosingTheWindowsLeavesNoPlayerRunning) {
     QObject::connect(&main->previewState(), &PreviewState::playerOutput,
                      [&](const QByteArray& piece) { output += piece; });
     main->action(QStringLiteral("play"))->trigger();
-    const qint64 mainPlayer = PreviewProcessId;
+    const qint64 mainPlayer = main->previewState().previewProcessId();
     ASSERT_TRUE(test::waitFor([&] { return output.contains("Starting playback"); }, 20000));
 
     // The trimming window: the main window's player quits as it opens, its own as it closes.
@@ -159,7 +157,7 @@ TEST_F(RealPlayer, ClosingTheWindowsLeavesNoPlayerRunning) {
     test::whenModalOpens([&](QWidget* window) {
         output.clear();
         QTest::mouseClick(window->findChild<QWidget*>("cmdPlay"), Qt::LeftButton);
-        trimmingPlayer = PreviewProcessId;
+        trimmingPlayer = main->previewState().previewProcessId();
         trimmingPlayerStarted =
             test::waitFor([&] { return output.contains("Starting playback"); }, 20000);
         window->close();
@@ -173,7 +171,7 @@ TEST_F(RealPlayer, ClosingTheWindowsLeavesNoPlayerRunning) {
 
     output.clear();
     main->action(QStringLiteral("play"))->trigger();
-    const qint64 lastPlayer = PreviewProcessId;
+    const qint64 lastPlayer = main->previewState().previewProcessId();
     ASSERT_TRUE(test::waitFor([&] { return output.contains("Starting playback"); }, 20000));
     main->close();
     EXPECT_FALSE(test::processRuns(lastPlayer));

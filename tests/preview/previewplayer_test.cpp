@@ -87,7 +87,7 @@ TEST(PlayerCommandLine, EachWindowHasItsOptionTexts) {
 TEST_F(Preview, EveryStartHasItsCommandLineAndQuitsThePlayerBefore) {
     const QString file = QStringLiteral("/media/my clip's.avi");
     player.play(file, QStringLiteral("0:01:40"));
-    const qint64 first = PreviewProcessId;
+    const qint64 first = state.previewProcessId();
     ASSERT_NE(first, 0);
     EXPECT_EQ(state.PreviewFile, file);
     EXPECT_EQ(state.lastCommand().text,
@@ -97,7 +97,7 @@ TEST_F(Preview, EveryStartHasItsCommandLineAndQuitsThePlayerBefore) {
               QStringList({folder.path(), "-wid", "41943047"}) + kOptions + QStringList{file});
 
     player.firstFrame();
-    const qint64 second = PreviewProcessId;
+    const qint64 second = state.previewProcessId();
     EXPECT_NE(second, first);
     EXPECT_TRUE(folder.waitForKeys(first, {"q"}));
     EXPECT_EQ(state.lastCommand().text,
@@ -106,7 +106,7 @@ TEST_F(Preview, EveryStartHasItsCommandLineAndQuitsThePlayerBefore) {
               QStringList({"-wid", "41943047"}) + kOptions + QStringList{file});
 
     player.lastFrames();
-    const qint64 third = PreviewProcessId;
+    const qint64 third = state.previewProcessId();
     EXPECT_TRUE(folder.waitForKeys(second, {"q"}));
     // The last frames show when the player starts a little before the length.
     EXPECT_EQ(state.lastCommand().text,
@@ -115,7 +115,7 @@ TEST_F(Preview, EveryStartHasItsCommandLineAndQuitsThePlayerBefore) {
     EXPECT_EQ(state.PreviewPosition, 100);
 
     player.seek(25);
-    const qint64 fourth = PreviewProcessId;
+    const qint64 fourth = state.previewProcessId();
     EXPECT_TRUE(folder.waitForKeys(third, {"q"}));
     EXPECT_EQ(state.lastCommand().text,
               quotedPlayer() + " -ss 25 -wid 41943047" + kSeekText + u'"' + file + u'"');
@@ -125,7 +125,7 @@ TEST_F(Preview, EveryStartHasItsCommandLineAndQuitsThePlayerBefore) {
 
 TEST_F(Preview, KeysReachTheRunningPlayerInOrder) {
     player.play(QStringLiteral("/media/a.avi"), QStringLiteral("0:00:30"));
-    const qint64 pid = PreviewProcessId;
+    const qint64 pid = state.previewProcessId();
     ASSERT_FALSE(folder.startOf(pid).isEmpty());
     ASSERT_TRUE(player.isTickerActive());
 
@@ -150,14 +150,14 @@ TEST_F(Preview, KeysReachTheRunningPlayerInOrder) {
 
 TEST_F(Preview, PlayQuitsEvenAPlayerThatEndedAndStartsAnother) {
     player.play(QStringLiteral("/media/ends.avi"), QStringLiteral("0:00:30"));
-    const qint64 ended = PreviewProcessId;
+    const qint64 ended = state.previewProcessId();
     ASSERT_FALSE(folder.startOf(ended).isEmpty());
     ASSERT_TRUE(test::waitFor([&] { return state.runningPlayers() == 0; }, 5000));
 
     // The quit key finds no player to go to; the new one starts all the same.
     player.play(QStringLiteral("/media/b.avi"), QStringLiteral("0:00:30"));
-    EXPECT_NE(PreviewProcessId, ended);
-    EXPECT_EQ(folder.argumentsOf(PreviewProcessId).last(), "/media/b.avi");
+    EXPECT_NE(state.previewProcessId(), ended);
+    EXPECT_EQ(folder.argumentsOf(state.previewProcessId()).last(), "/media/b.avi");
 }
 
 TEST_F(Preview, TickerMovesTheSliderAndTheTimeUntilTheLength) {
@@ -199,23 +199,23 @@ TEST_F(Preview, TheTickerRunsEverySecond) {
 
 TEST_F(Preview, SeekingAtTheEndStopsTheTickerAndLeavesThePlayerAlone) {
     player.play(QStringLiteral("/media/a.avi"), QStringLiteral("0:00:10"));
-    const qint64 pid = PreviewProcessId;
+    const qint64 pid = state.previewProcessId();
     ASSERT_FALSE(folder.startOf(pid).isEmpty());
 
     player.seek(100);
     EXPECT_EQ(state.PreviewPosition, 10);
     EXPECT_EQ(player.currentTimeText(), "0:00:10");
     EXPECT_FALSE(player.isTickerActive());
-    EXPECT_EQ(PreviewProcessId, pid);
+    EXPECT_EQ(state.previewProcessId(), pid);
     test::settle(200);
     EXPECT_EQ(folder.keysOf(pid), QStringList());
 
     // Anywhere before the end: a new start there; the ticker keeps its state (off here).
     player.seek(33);
     EXPECT_EQ(state.PreviewPosition, 3); // 3.3 rounded
-    EXPECT_NE(PreviewProcessId, pid);
+    EXPECT_NE(state.previewProcessId(), pid);
     EXPECT_FALSE(player.isTickerActive());
-    EXPECT_EQ(folder.argumentsOf(PreviewProcessId).mid(0, 2), QStringList({"-ss", "3"}));
+    EXPECT_EQ(folder.argumentsOf(state.previewProcessId()).mid(0, 2), QStringList({"-ss", "3"}));
 }
 
 TEST_F(Preview, LastFramesStopsTheTickerAtItsFirstTick) {
@@ -233,12 +233,12 @@ TEST_F(Preview, LastFramesStopsTheTickerAtItsFirstTick) {
     // A file shorter than the lead starts at 0.
     player.play(QStringLiteral("/media/b.avi"), QStringLiteral("0:00:02"));
     player.lastFrames();
-    EXPECT_EQ(folder.argumentsOf(PreviewProcessId).mid(0, 2), QStringList({"-ss", "0"}));
+    EXPECT_EQ(folder.argumentsOf(state.previewProcessId()).mid(0, 2), QStringList({"-ss", "0"}));
 }
 
 TEST_F(Preview, AnEmptyVideoTimeHasNoLength) {
     player.play(QStringLiteral("/media/a.avi"), QString());
-    EXPECT_NE(PreviewProcessId, 0);
+    EXPECT_NE(state.previewProcessId(), 0);
     EXPECT_EQ(player.totalTimeText(), "Total time:");
     EXPECT_EQ(state.PreviewLength, 0);
     player.tick();
@@ -250,7 +250,7 @@ TEST_F(Preview, AnEmptyVideoTimeHasNoLength) {
 TEST_F(Preview, StartsBeforeAnyPlayShowAnEmptyFileName) {
     player.firstFrame();
     EXPECT_TRUE(state.lastCommand().text.endsWith(kFirstFrameText + "\"\""));
-    EXPECT_EQ(folder.argumentsOf(PreviewProcessId).last(), QString());
+    EXPECT_EQ(folder.argumentsOf(state.previewProcessId()).last(), QString());
 }
 
 TEST_F(Preview, LongRecordingsKeepTheirTimeTexts) {
@@ -258,7 +258,8 @@ TEST_F(Preview, LongRecordingsKeepTheirTimeTexts) {
     EXPECT_EQ(state.PreviewLength, 36000);
     player.seek(50);
     EXPECT_EQ(player.currentTimeText(), "5:00:00");
-    EXPECT_EQ(folder.argumentsOf(PreviewProcessId).mid(0, 2), QStringList({"-ss", "18000"}));
+    EXPECT_EQ(folder.argumentsOf(state.previewProcessId()).mid(0, 2),
+              QStringList({"-ss", "18000"}));
     state.PreviewPosition = 35998;
     player.tick();
     EXPECT_EQ(player.currentTimeText(), "9:59:59");
@@ -267,10 +268,10 @@ TEST_F(Preview, LongRecordingsKeepTheirTimeTexts) {
 
 TEST_F(Preview, APlayerThatCannotStartLeavesTheIdAndTheTickerCounts) {
     player.play(QStringLiteral("/media/a.avi"), QStringLiteral("0:00:30"));
-    const qint64 pid = PreviewProcessId;
+    const qint64 pid = state.previewProcessId();
     ASSERT_TRUE(QFile::remove(folder.path() + "/mp.dll"));
     player.seek(50);
-    EXPECT_EQ(PreviewProcessId, pid);
+    EXPECT_EQ(state.previewProcessId(), pid);
     EXPECT_EQ(state.PreviewPosition, 15);
     player.setTickerActive(true);
     player.tick();
@@ -278,22 +279,22 @@ TEST_F(Preview, APlayerThatCannotStartLeavesTheIdAndTheTickerCounts) {
 }
 
 TEST_F(Preview, EndingThePlayersOfAHostQuitsThemAndKillsWhatStaysDeaf) {
-    // Another host's player, which is not touched.
+    // A player that ignores its quit key.
+    const QString file = QStringLiteral("/media/stubborn.avi");
+    player.play(file, QStringLiteral("0:00:30"));
+    const qint64 deafPid = state.previewProcessId();
+    ASSERT_FALSE(folder.startOf(deafPid).isEmpty());
+
+    // Another host's player, which is not touched. Its start sends the deaf one its quit key
+    // in vain: both run.
     PreviewPlayer other(state, trimmingWindowOptionTexts());
     other.setHostWindow([] { return quint64(99); });
     other.useOwnFile(QStringLiteral("/media/b.avi"));
     other.firstFrame();
-    const qint64 otherPid = PreviewProcessId;
+    const qint64 otherPid = state.previewProcessId();
     ASSERT_FALSE(folder.startOf(otherPid).isEmpty());
-    EXPECT_EQ(state.PreviewFile, QString()); // the other plays its own file
-    PreviewProcessId = 0;                    // as if its quit key had been lost: both players run
-
-    // A player that never reads its quit key.
-    QFile::remove(folder.path() + "/mp.dll");
-    test::writeExecutableScript(folder.path() + "/mp.dll", "exec sleep 30");
-    player.play(QStringLiteral("/media/a.avi"), QStringLiteral("0:00:30"));
-    const qint64 deafPid = PreviewProcessId;
-    ASSERT_NE(deafPid, 0);
+    EXPECT_EQ(state.PreviewFile, file); // the other plays its own file
+    EXPECT_TRUE(folder.waitForKeys(deafPid, {"q"}));
     ASSERT_EQ(state.runningPlayers(), 2);
 
     QElapsedTimer clock;
@@ -311,6 +312,36 @@ TEST_F(Preview, EndingThePlayersOfAHostQuitsThemAndKillsWhatStaysDeaf) {
     other.endPlayers();
     EXPECT_EQ(folder.keysOf(otherPid), QStringList{"q"});
     EXPECT_EQ(state.runningPlayers(), 0);
+}
+
+TEST_F(Preview, KeysGoToTheLatestPlayerAndStopAllQuitsEveryPlayer) {
+    player.play(QStringLiteral("/media/stubborn.avi"), QStringLiteral("0:00:30"));
+    const qint64 first = state.previewProcessId();
+    ASSERT_FALSE(folder.startOf(first).isEmpty());
+    // Its quit key goes to the first player, which ignores it: two players run.
+    state.PreviewFile = QStringLiteral("/media/b.avi");
+    player.firstFrame();
+    const qint64 second = state.previewProcessId();
+    ASSERT_NE(second, first);
+    ASSERT_FALSE(folder.startOf(second).isEmpty());
+    ASSERT_TRUE(folder.waitForKeys(first, {"q"}));
+
+    state.sendKey(kPauseKey);
+    state.sendKey(kForwardKey);
+    EXPECT_TRUE(folder.waitForKeys(second, {"space", "right"}));
+    EXPECT_EQ(folder.keysOf(first), QStringList{"q"});
+    ASSERT_EQ(state.runningPlayers(), 2);
+
+    state.stopAll();
+    EXPECT_TRUE(folder.waitForKeys(second, {"space", "right", "q"}));
+    EXPECT_TRUE(folder.waitForKeys(first, {"q", "q"}));
+    EXPECT_TRUE(test::waitFor([&] { return state.runningPlayers() == 1; }, 5000));
+
+    // Once the latest player has ended, a key goes nowhere, not to an earlier one.
+    state.sendKey(kBackKey);
+    state.stopAll();
+    EXPECT_TRUE(folder.waitForKeys(first, {"q", "q", "q"}));
+    EXPECT_EQ(state.runningPlayers(), 1);
 }
 
 } // namespace

@@ -3,7 +3,6 @@
 
 #include "FakePlayer.h"
 #include "app/MainWindow.h"
-#include "platform/ToolProcesses.h"
 #include "preview/ClipTrim.h"
 #include "preview/PreviewArea.h"
 #include "preview/PreviewPlayer.h"
@@ -175,7 +174,7 @@ TEST_F(TrimmingWindowTest, ItsPreviewPlaysTheJobIntoItsOwnHost) {
     TrimmingWindow window(state, {"/v/trim me.avi", "0:00:00", "0:00:50", "0:00:50"});
     window.show();
     click(&window, "cmdPlay");
-    const qint64 pid = PreviewProcessId;
+    const qint64 pid = state.previewProcessId();
     ASSERT_NE(pid, 0);
     const QString host = QString::number(window.findChild<QWidget*>("Text4")->winId());
     EXPECT_EQ(state.lastCommand().text, '"' + folder.path() + "/mp.dll\" -wid " + host +
@@ -198,7 +197,7 @@ TEST_F(TrimmingWindowTest, ClosingQuitsItsPlayerAndForgetsTheFile) {
         TrimmingWindow window(state, {"/v/a.avi", "0:00:00", "0:00:50", "0:00:50"});
         window.show();
         click(&window, "cmdPlay");
-        const qint64 pid = PreviewProcessId;
+        const qint64 pid = state.previewProcessId();
         ASSERT_FALSE(folder.startOf(pid).isEmpty()) << how;
         EXPECT_EQ(window.trimFile(), "/v/a.avi");
         if (QByteArray(how) == "close box")
@@ -220,13 +219,13 @@ TEST_F(TrimmingWindowTest, WhileItWaitsForItsPlayerToQuitItTakesNoClickAndLeaves
         TrimmingWindow window(state, {"/v/stubborn.avi", "0:00:00", "0:00:50", "0:00:50"});
         window.show();
         click(&window, "cmdPlay");
-        const qint64 pid = PreviewProcessId;
+        const qint64 pid = state.previewProcessId();
         ASSERT_FALSE(folder.startOf(pid).isEmpty());
         QTimer::singleShot(200, [&] {
             click(&window, "cmdPlay");
             release(slider(&window, "Slider3"), 50);
             QTest::keyClick(&window, Qt::Key_I);
-            startedWhileClosing = PreviewProcessId == pid ? 0 : PreviewProcessId;
+            startedWhileClosing = state.previewProcessId() == pid ? 0 : state.previewProcessId();
         });
         click(&window, "Command2");
         EXPECT_FALSE(window.isVisible());
@@ -237,7 +236,7 @@ TEST_F(TrimmingWindowTest, WhileItWaitsForItsPlayerToQuitItTakesNoClickAndLeaves
 
         // Whatever else starts a player into the host, the window's end ends it.
         window.player().play(QStringLiteral("/v/stubborn.avi"), QStringLiteral("0:00:50"));
-        startedWhileClosing = PreviewProcessId;
+        startedWhileClosing = state.previewProcessId();
         ASSERT_FALSE(folder.startOf(startedWhileClosing).isEmpty());
     }
     EXPECT_FALSE(test::processRuns(startedWhileClosing));
@@ -296,7 +295,7 @@ protected:
 
 TEST_F(TrimmingFromTheJobList, OkWritesTheTimesIntoTheSelectedJob) {
     main->previewPlayer().play(QStringLiteral("/v/first.avi"), QStringLiteral("0:01:40"));
-    const qint64 mainPlayer = PreviewProcessId;
+    const qint64 mainPlayer = main->previewState().previewProcessId();
     main->previewState().PreviewPosition = 30;
     openWith([&] { main->action(QStringLiteral("videoclip"))->trigger(); },
              [&](TrimmingWindow* window) {

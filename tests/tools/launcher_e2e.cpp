@@ -534,6 +534,22 @@ TEST_F(LauncherTest, ExistingOutputIsReplacedWithoutAQuestion) {
     ASSERT_TRUE(process.waitForFinished(60000)) << "FFmpeg waits for an answer";
     EXPECT_EQ(process.exitCode(), 0);
     EXPECT_GT(QFileInfo(output).size(), 1000);
+
+    // A read-only file that is replaced stays read-only.
+    ASSERT_TRUE(old.remove());
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old");
+    old.close();
+    ASSERT_EQ(::chmod(QFile::encodeName(output).constData(), 0444), 0);
+    const ToolRun run = runTool(
+        Encoder, QStringList{"--vidora-existing=overwrite"} +
+                     encoderLine(input,
+                                 "  -ab 128000  -ac 2 -ar 44100  -vn -f  mp3  -acodec  libmp3lame "
+                                 "\"OUT\"",
+                                 output));
+    ASSERT_EQ(run.exitCode, 0) << run.output.toStdString();
+    EXPECT_GT(QFileInfo(output).size(), 1000);
+    EXPECT_EQ(modeOf(output), 0444u);
 }
 
 // A job of the iPad row that reads its 10 s source at playing speed, so it is still at work
@@ -790,27 +806,6 @@ TEST_F(LauncherTest, TheOutputIsWrittenInAPrivateFolderPastALinkAndAPersonsFile)
                                         QDir::NoDotAndDotDot),
               (QStringList{".clip.part.avi", ".other.part.avi", QFileInfo(first).fileName(),
                            QFileInfo(second).fileName(), "clip.avi", "other.avi"}));
-}
-
-TEST_F(LauncherTest, AReplacedReadOnlyFileStaysReadOnly) {
-    const QString input = m_dir.path() + "/clip.avi";
-    makeClip(input, 1, "160x120");
-    const QString output = m_dir.path() + "/clip.mp3";
-    {
-        QFile old(output);
-        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-        old.write("old");
-    }
-    ASSERT_EQ(::chmod(QFile::encodeName(output).constData(), 0444), 0);
-    const ToolRun run =
-        runTool(Encoder, QStringList{"--vidora-existing=overwrite"} +
-                             encoderLine(input,
-                                         "  -ab 128000  -ac 2 -ar 44100  -vn -f  mp3  -acodec "
-                                         " libmp3lame \"OUT\"",
-                                         output));
-    ASSERT_EQ(run.exitCode, 0) << run.output.toStdString();
-    EXPECT_GT(QFileInfo(output).size(), 1000);
-    EXPECT_EQ(modeOf(output), 0444u);
 }
 
 TEST_F(LauncherTest, TheLongestNameConvertsAndALongerOneFailsWithItsReason) {

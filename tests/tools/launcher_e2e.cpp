@@ -920,11 +920,15 @@ TEST_F(LauncherTest, ExitCodeIsFfmpegs) {
     EXPECT_EQ(launched.exitCode, ffmpeg.exitCode);
     EXPECT_FALSE(launched.crashed);
 
-    // FFmpeg's error output reaches the program unchanged, and nothing comes on standard output.
+    // FFmpeg's error output reaches the program unchanged after the launcher's line about the
+    // private folder, and nothing comes on standard output.
     QProcess process;
     process.start(Encoder, arguments);
     ASSERT_TRUE(process.waitForFinished(30000));
-    const QByteArray errors = process.readAllStandardError();
+    const QByteArray output = process.readAllStandardError();
+    const qsizetype firstLineEnd = output.indexOf('\n');
+    EXPECT_TRUE(output.startsWith(PrivateFolderLine.data())) << output.toStdString();
+    const QByteArray errors = output.mid(firstLineEnd + 1);
     EXPECT_TRUE(errors.startsWith("ffmpeg version ")) << errors.toStdString();
     EXPECT_TRUE(errors.endsWith("Unknown encoder 'no_such_codec'\n")) << errors.toStdString();
     EXPECT_TRUE(process.readAllStandardOutput().isEmpty());

@@ -4,6 +4,8 @@
 #include "engine/ConversionProgress.h"
 #include "engine/OutputPath.h"
 #include "engine/RunReport.h"
+#include "launcher/OutputFiles.h"
+#include "launcher/OutputReport.h"
 #include "platform/Desktop.h"
 #include "platform/Messages.h"
 #include "platform/Paths.h"
@@ -60,13 +62,27 @@ void clearStatistics(const QString& path) {
     }
 }
 
-// The encoder writes under a temporary name and removes that file when its job does not
-// succeed; an encoder killed before it could (or that the program's end kills) leaves it. Removing
-// it while the encoder is still closing the file is harmless: the encoder writes on into a file
-// without a name.
-void removeUnfinishedOutput(const QString& output) {
-    QFile::remove(temporaryOutputPath(output));
-}
+// What the encoder says about the job's output as it runs (OutputReport.h).
+class EncoderReport {
+public:
+    void feed(const QByteArray& piece) {
+        m_reader.feed(std::string_view(piece.constData(), static_cast<std::size_t>(piece.size())));
+    }
+    QString privateFolder() const { return decoded(m_reader.privateFolder()); }
+    // The final name the output got, in the folder of the name asked for.
+    QString writtenAs(const QString& asked) const {
+        if (m_reader.writtenAs().empty())
+            return asked;
+        return asked.left(asked.size() - QFileInfo(asked).fileName().size()) +
+               decoded(m_reader.writtenAs());
+    }
+
+private:
+    static QString decoded(const std::string& name) {
+        return QFile::decodeName(QByteArray::fromStdString(name));
+    }
+    OutputReportReader m_reader;
+};
 
 } // namespace
 
@@ -128,6 +144,7 @@ void ConversionRun::run() {
         m_laterJobsSeconds += clipSeconds(m_context, row);
     }
     m_overwriteExistingFiles = settings.overwriteExistingFiles();
+    m_runOutputs.clear();
     // The count goes to the encoder as stored; one far outside any machine's is taken as the
     // nearest sensible one.
     m_threads = std::clamp(settings.threadCount(), -1024.0, 1024.0);
@@ -186,10 +203,20 @@ ConversionRun::PreparedJob ConversionRun::prepareJob(int row, const QString& inp
     if (!options)
         return failure(QStringLiteral("\"Audio Bitrate\" and \"Audio Channel\" must be numbers."));
 
-    const auto output = outputPathFor(input, m_outputFolder, extension, m_overwriteExistingFiles,
-                                      directoryEntryExists);
+    auto output = outputPathFor(input, m_outputFolder, extension, m_overwriteExistingFiles,
+                                directoryEntryExists);
     if (!output)
         return failure(QStringLiteral("The input file name has no extension."));
+    job.policyOutput = *output;
+    // The policy replaces files from before the run, never an output of this run.
+    bool replaceExisting = m_overwriteExistingFiles;
+    if (isRunOutput(*output)) {
+        replaceExisting = false;
+        output =
+            outputPathFor(input, m_outputFolder, extension, false, [this](const QString& path) {
+                return directoryEntryExists(path) || isRunOutput(path);
+            });
+    }
     if (const QString why = outputFailure(*output); !why.isEmpty())
         return failure(why);
 
@@ -221,6 +248,7 @@ ConversionRun::PreparedJob ConversionRun::prepareJob(int row, const QString& inp
     encoderJob.programFolder = programFolder();
     encoderJob.statsFolder = statsFolder();
     encoderJob.threads = m_threads;
+    encoderJob.replaceExisting = replaceExisting;
     const auto command = BuildEncoderCommandLine(encoderJob, *options);
     if (!command)
         return failure(QStringLiteral("No profile is selected."));
@@ -235,6 +263,8 @@ QString ConversionRun::outputFailure(const QString& output) const {
     const QString folder = QFileInfo(output).absolutePath();
     if (!QFileInfo(folder).isDir() || !canWrite(folder))
         return QString::fromUtf16(FailureReason::FolderNotWritable) + u": " + folder;
+    if (!outputNameFits(output))
+        return QString::fromLatin1(OutputNameTooLongWords);
     // No file of the list is ever replaced, whichever job it belongs to and however it is
     // spelled (a link, "..", another folder's name for it).
     const auto identity = fileIdentity(output);
@@ -248,6 +278,12 @@ QString ConversionRun::outputFailure(const QString& output) const {
     return {};
 }
 
+bool ConversionRun::isRunOutput(const QString& output) const {
+    return std::any_of(m_runOutputs.cbegin(), m_runOutputs.cend(), [&](const QString& written) {
+        return written == output || sameExistingFile(written, output);
+    });
+}
+
 ConversionRun::JobEnd ConversionRun::waitForEncoder(int row, const PreparedJob& job) {
     emit jobCaptionChanged(job.caption);
     m_context.setJobStatus(row, kProcessing, QString());
@@ -258,6 +294,15 @@ ConversionRun::JobEnd ConversionRun::waitForEncoder(int row, const PreparedJob& 
     // stopping by itself.
     m_encoder = std::make_unique<ToolProcess>();
     ToolProcess& encoder = *m_encoder;
+    EncoderReport report;
+    connect(&encoder, &ToolProcess::outputRead, this,
+            [&report](const QByteArray& piece) { report.feed(piece); });
+    // What a killed encoder left; removing it while the encoder still closes its file is
+    // harmless: the encoder writes on into a file without a name.
+    const auto removeUnfinishedOutput = [&] {
+        encoder.readPending();
+        removeLeftoverOutput(job.output, report.privateFolder());
+    };
     encoder.setWorkingDirectory(folder);
     // The wait: woken by the encoder's end (or failed start) or by Cancel; timers and handlers
     // run meanwhile.
@@ -275,11 +320,11 @@ ConversionRun::JobEnd ConversionRun::waitForEncoder(int row, const PreparedJob& 
         m_progressTimer.stop();
         m_context.setJobStatus(row, kCancel, QString());
         encoder.stop();
-        removeUnfinishedOutput(job.output);
+        removeUnfinishedOutput();
         return JobEnd::Cancelled;
     }
     if (CancelRequested) {
-        removeUnfinishedOutput(job.output);
+        removeUnfinishedOutput();
         cancelJob(row);
         return JobEnd::Cancelled;
     }
@@ -291,13 +336,19 @@ ConversionRun::JobEnd ConversionRun::waitForEncoder(int row, const PreparedJob& 
     emit trackProgressChanged(100);
     emit timeLeftTextChanged(QString());
     if (!encoder.succeeded()) {
-        removeUnfinishedOutput(job.output);
+        removeUnfinishedOutput();
         failJob(row,
                 encoderFailureText(encoder.exitCode(), encoder.crashed(), encoder.errorTail()));
         return JobEnd::Done;
     }
     ++m_converted;
-    m_context.setJobStatus(row, kOk, QString());
+    const QString written = report.writtenAs(job.output);
+    m_runOutputs.append(written);
+    // Another name than the policy gives: the name was taken meanwhile or by this run.
+    m_context.setJobStatus(row, kOk,
+                           written == job.policyOutput
+                               ? QString()
+                               : QStringLiteral("Written as ") + QFileInfo(written).fileName());
     TotalPercent = static_cast<qint16>(totalPercent(m_converted, m_context.jobCount()));
     emit totalProgressChanged(TotalPercent);
     return JobEnd::Done;

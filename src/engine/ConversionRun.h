@@ -7,6 +7,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 #include <memory>
 #include <optional>
@@ -98,11 +99,13 @@ private:
         QString failure;
         QString caption;
         QString output;
+        QString policyOutput; // the name the existing-file policy alone gives
         EncoderCommand command;
     };
     JobEnd convertJob(int row);
     PreparedJob prepareJob(int row, const QString& input);
     QString outputFailure(const QString& output) const;
+    bool isRunOutput(const QString& output) const;
     JobEnd waitForEncoder(int row, const PreparedJob& job);
     void failJob(int row, const QString& why);
     void finishRun();
@@ -122,6 +125,8 @@ private:
     // replaces one of them.
     QList<std::pair<FileIdentity, QString>> m_listedFiles;
     bool m_overwriteExistingFiles = false;
+    // The outputs this run has written, which no later job of it replaces.
+    QStringList m_runOutputs;
     double m_threads = 0;
     // This run's outcomes so far.
     int m_converted = 0;

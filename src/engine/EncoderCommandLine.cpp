@@ -1,6 +1,7 @@
 #include "engine/EncoderCommandLine.h"
 
 #include "base/TextValues.h"
+#include "launcher/LauncherOptions.h"
 #include "platform/Paths.h"
 #include "platform/ToolProcesses.h"
 
@@ -170,6 +171,17 @@ private:
     bool m_inArgument = false;
 };
 
+// What the program tells fp.dll beside the encoder's own line, in front of it; fp.dll takes
+// these off before FFmpeg sees the line, and the command-line text does not show them.
+QStringList leadingLauncherOptions(const EncoderJob& job) {
+    LauncherOptions options;
+    options.replaceExisting = job.replaceExisting;
+    QStringList arguments;
+    for (const std::string& argument : launcherArguments(options))
+        arguments << QString::fromStdString(argument);
+    return arguments;
+}
+
 } // namespace
 
 std::optional<JobOptions> JobOptions::fromValues(const OptionValues& values) {
@@ -296,7 +308,9 @@ std::optional<EncoderCommand> BuildEncoderCommandLine(const EncoderJob& job, con
               QString::number(threads, 'g', 15));
     b.literal(QStringLiteral(" -vstats_file "));
     b.quoted(StatsFileName(job.statsFolder.isEmpty() ? job.programFolder : job.statsFolder));
-    return b.finish();
+    EncoderCommand command = b.finish();
+    command.arguments = leadingLauncherOptions(job) + command.arguments;
+    return command;
 }
 
 } // namespace vidora

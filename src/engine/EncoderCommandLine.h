@@ -39,11 +39,15 @@ struct EncoderJob {
     QString programFolder; // without trailing "/", except for the root
     QString statsFolder;   // where curconvert.log goes, written the same way; empty: programFolder
     double threads = 0;    // as stored; fp.dll makes a whole count of it
+    // Whether the encoder may replace a file already at outputPath; otherwise it never does
+    // and takes the next "_New" name.
+    bool replaceExisting = false;
 };
 
 // One encoder start: the command-line text as the encoder's users know it, and the program
-// and arguments it actually receives. The list is built from the same pieces as the text, so a
-// path with blanks, quotes or any other letter arrives as one argument, unchanged.
+// and arguments it actually receives: the launcher's own options (LauncherOptions.h) first,
+// which the text does not show, then the text's pieces. The list is built from the same pieces as
+// the text, so a path with blanks, quotes or any other letter arrives as one argument, unchanged.
 struct EncoderCommand {
     QString text;
     QString program;

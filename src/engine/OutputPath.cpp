@@ -26,17 +26,33 @@ std::optional<QString> outputPathFor(const QString& inputPath, const QString& fo
     QString path = joinPath(folder, *base + extension);
     if (overwriteExisting)
         return path;
-    while (taken(path)) {
-        *base += QStringLiteral("_New");
-        path = joinPath(folder, *base + extension);
-    }
+    while (taken(path))
+        path = nextNewOutputName(path);
     return path;
 }
 
-QString temporaryOutputPath(const QString& output) {
-    // fp.dll names the file; the program asks the same rule for the same name.
-    return QFile::decodeName(
-        QByteArray::fromStdString(temporaryOutputPath(QFile::encodeName(output).toStdString())));
+namespace {
+
+std::string nativePath(const QString& path) {
+    return QFile::encodeName(path).toStdString();
+}
+
+} // namespace
+
+QString nextNewOutputName(const QString& output) {
+    return QFile::decodeName(QByteArray::fromStdString(nextNewName(nativePath(output))));
+}
+
+bool outputNameFits(const QString& output) {
+    return nameFits(nativePath(output));
+}
+
+void removeLeftoverOutput(const QString& output, const QString& privateFolder) {
+    const std::string name = nativePath(privateFolder);
+    if (!name.starts_with(PrivateFolderPrefix) || name.find('/') != std::string::npos)
+        return;
+    const std::string file = nativePath(output);
+    removePrivateFolder(pathInFolder(folderOf(file), name), temporaryFileName(file));
 }
 
 bool directoryEntryExists(const QString& path) {

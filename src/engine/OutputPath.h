@@ -19,11 +19,17 @@ std::optional<QString> outputPathFor(const QString& inputPath, const QString& fo
                                      const QString& extension, bool overwriteExisting,
                                      const std::function<bool(const QString&)>& taken);
 
-// The hidden name under which the encoder writes an output until its job has succeeded: a dot,
-// the name without its extension, ".part" and the extension ("/out/clip.mp4" becomes
-// "/out/.clip.part.mp4"). The encoder removes it when a job fails or is cancelled; the run
-// removes it too, for an encoder that was killed before it could.
-QString temporaryOutputPath(const QString& output);
+// The name after an output's name under the "_New" rule ("/out/clip.mp4" gives
+// "/out/clip_New.mp4"), the same rule the encoder follows when a name was taken meanwhile.
+QString nextNewOutputName(const QString& output);
+
+// Whether the output's file name is within the name length its folder's file system takes.
+bool outputNameFits(const QString& output);
+
+// Removes what the encoder left of an output in the private folder it named (a name in the
+// output's folder, as it printed it), and the folder: the encoder removes both itself unless it
+// was killed. Nothing happens for a name that is not one of the encoder's private folders.
+void removeLeftoverOutput(const QString& output, const QString& privateFolder);
 
 // Whether the folder holds an entry of this name of any kind: a file, a folder, or a symbolic
 // link, also one that points nowhere (writing through it would land somewhere else).

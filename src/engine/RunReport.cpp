@@ -2,6 +2,7 @@
 
 #include "base/TextValues.h"
 #include "launcher/EncoderOutput.h"
+#include "launcher/OutputFiles.h"
 
 #include <QRegularExpression>
 #include <QStringList>
@@ -65,6 +66,9 @@ QString encoderFailureText(int exitCode, bool crashed, const QByteArray& output)
     else if (text.contains(QLatin1StringView(NothingEncodedWords.data(),
                                              qsizetype(NothingEncodedWords.size()))))
         reason = QString::fromUtf16(FailureReason::NothingEncoded);
+    else if (text.contains(QLatin1StringView(OutputNameTooLongWords.data(),
+                                             qsizetype(OutputNameTooLongWords.size()))))
+        reason = QString::fromLatin1(OutputNameTooLongWords);
     else if (text.contains(u"No space left on device"))
         reason = QString::fromUtf16(FailureReason::DiskFull);
     else if (text.contains(u"Invalid data found when processing input") ||

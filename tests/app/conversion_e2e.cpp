@@ -5,6 +5,7 @@
 #include "app/ProfileChooser.h"
 #include "app/ProgressPanel.h"
 #include "engine/ConversionProgress.h"
+#include "launcher/OutputFiles.h"
 #include "platform/Desktop.h"
 #include "platform/Inifun.h"
 #include "support/EventLoop.h"
@@ -77,6 +78,23 @@ protected:
         ASSERT_TRUE(test::waitFor([&] { return !m_window->prober().isBusy(); }, 60000));
     }
     QString status(int row) const { return m_window->jobs().field(row, JobField::Status); }
+    QString detail(int row) const { return m_window->jobs().field(row, JobField::StatusDetail); }
+    static QStringList everythingIn(const QString& folder) {
+        return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                      QDir::NoDotAndDotDot);
+    }
+    // The file the encoder writes in its private folder in the output folder; empty while
+    // there is none.
+    QString unfinishedOutput() const {
+        const QStringList made = QDir(m_out.path())
+                                     .entryList({QString::fromLatin1(PrivateFolderPrefix) + u'*'},
+                                                QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+        if (made.size() != 1)
+            return {};
+        const QDir folder(m_out.filePath(made.first()));
+        const QStringList files = folder.entryList(QDir::Files | QDir::Hidden);
+        return files.size() == 1 ? folder.filePath(files.first()) : QString();
+    }
     QString out(const QString& name) const { return m_out.filePath(name); }
 
     QTemporaryDir m_program;
@@ -332,17 +350,18 @@ TEST_F(Conversion, AKilledEncoderFailsTheJobWithTheSignal) {
     bool unfinishedFileSeen = false;
     QObject::connect(&run, &ConversionRun::jobCaptionChanged, [&](const QString& caption) {
         if (caption.contains(u"long.avi"))
-            QTimer::singleShot(700, m_window.get(), [&] {
-                // The encoder writes under the hidden name the run removes after it is killed.
-                unfinishedFileSeen = QFileInfo(out(QStringLiteral(".long.part.mp4"))).size() > 0;
+            QTimer::singleShot(0, m_window.get(), [&] {
+                // The encoder writes in its private folder, which the run removes after the
+                // encoder was killed.
+                unfinishedFileSeen =
+                    waitFor([&] { return QFileInfo(unfinishedOutput()).size() > 0; }, 20000);
                 if (run.encoderProcessId() > 0)
                     ::kill(static_cast<pid_t>(run.encoderProcessId()), SIGKILL);
             });
     });
     m_window->convertNow();
     EXPECT_TRUE(unfinishedFileSeen);
-    EXPECT_EQ(QDir(m_out.path()).entryList(QDir::Files | QDir::Hidden),
-              QStringList{QStringLiteral("after.mp4")});
+    EXPECT_EQ(everythingIn(m_out.path()), QStringList{QStringLiteral("after.mp4")});
     EXPECT_EQ(status(0), QStringLiteral("Fail"));
     EXPECT_TRUE(m_window->jobs()
                     .field(0, JobField::StatusDetail)
@@ -401,4 +420,75 @@ TEST_F(Conversion, ThePanelShowsTheTimeLeftAndTheTitleTheTotal) {
     EXPECT_EQ(title, QStringLiteral("0% - Vidora"));
     EXPECT_EQ(m_window->windowTitle(), QStringLiteral("Vidora"));
     EXPECT_TRUE(panel->timeLeftText().isEmpty());
+}
+
+TEST_F(Conversion, TwoInputsOfOneNameGiveTwoOutputsUnderEitherPolicy) {
+    ASSERT_TRUE(QDir(m_media.path()).mkpath(QStringLiteral("a")));
+    ASSERT_TRUE(QDir(m_media.path()).mkpath(QStringLiteral("b")));
+    add({clip(QStringLiteral("a/clip.avi"), 1), clip(QStringLiteral("b/clip.avi"), 3)});
+    // "Overwrite the existed file", then "Add _New", each into an empty folder.
+    for (const char* policy : {"1", "0"}) {
+        SCOPED_TRACE(policy);
+        for (const QString& name : everythingIn(m_out.path()))
+            ASSERT_TRUE(QFile::remove(out(name)));
+        setting(QStringLiteral("existedfile"), QString::fromLatin1(policy));
+        m_window->convertNow();
+        EXPECT_EQ(status(0), QStringLiteral("OK"));
+        EXPECT_EQ(status(1), QStringLiteral("OK"));
+        EXPECT_EQ(everythingIn(m_out.path()), (QStringList{"clip.mp4", "clip_New.mp4"}));
+        EXPECT_NEAR(test::probeMedia(out(QStringLiteral("clip.mp4"))).duration, 1.0, 0.5);
+        EXPECT_NEAR(test::probeMedia(out(QStringLiteral("clip_New.mp4"))).duration, 3.0, 0.5);
+    }
+    // Where the policy would have replaced the first job's output, the row says which name the
+    // second one got.
+    setting(QStringLiteral("existedfile"), QStringLiteral("1"));
+    for (const QString& name : everythingIn(m_out.path()))
+        ASSERT_TRUE(QFile::remove(out(name)));
+    m_window->convertNow();
+    EXPECT_EQ(detail(0), QString());
+    EXPECT_EQ(detail(1), QStringLiteral("Written as clip_New.mp4"));
+}
+
+TEST_F(Conversion, AFileThatAppearsAtTheOutputsNameDuringTheJobIsKept) {
+    add({clip(QStringLiteral("long.avi"), 15)});
+    bool written = false;
+    QObject::connect(&m_window->conversionRun(), &ConversionRun::jobCaptionChanged, [&] {
+        QTimer::singleShot(0, m_window.get(), [&] {
+            // Once the encoder is at work, the person saves a file under the output's name.
+            if (!waitFor([&] { return QFileInfo(unfinishedOutput()).size() > 0; }, 20000))
+                return;
+            QFile file(out(QStringLiteral("long.mp4")));
+            written = file.open(QIODevice::NewOnly) && file.write("saved meanwhile") > 0;
+        });
+    });
+    m_window->convertNow();
+    ASSERT_TRUE(written) << "the encoder had ended before the file could be saved";
+    EXPECT_EQ(status(0), QStringLiteral("OK")) << detail(0).toStdString();
+    EXPECT_EQ(detail(0), QStringLiteral("Written as long_New.mp4"));
+    QFile kept(out(QStringLiteral("long.mp4")));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("saved meanwhile"));
+    EXPECT_NEAR(test::probeMedia(out(QStringLiteral("long_New.mp4"))).duration, 15.0, 1.0);
+    EXPECT_EQ(everythingIn(m_out.path()), (QStringList{"long.mp4", "long_New.mp4"}));
+}
+
+TEST_F(Conversion, TheLongestNameConvertsAndALongerOneFailsWithItsReason) {
+    // 251 letters and ".mp4" are the 255 bytes a file name may have here; 252 are one too many.
+    const QString longest = QString(251, u'a');
+    const QString longer = QString(252, u'b');
+    // Both inputs' own names have 255 bytes; a QuickTime file may end in ".qt".
+    const QString second = m_media.filePath(longer + u".qt");
+    ASSERT_TRUE(QFile::rename(clip(QStringLiteral("b.mov"), 1), second));
+    add({clip(longest + u".avi", 1), second});
+    ASSERT_EQ(m_window->jobs().count(), 2) << messages.shown.join(u'\n').toStdString();
+    m_window->convertNow();
+    EXPECT_EQ(status(0), QStringLiteral("OK")) << detail(0).toStdString();
+    EXPECT_TRUE(test::probeMedia(out(longest + u".mp4")).hasVideo);
+    EXPECT_EQ(status(1), QStringLiteral("Fail"));
+    EXPECT_EQ(detail(1), QStringLiteral("The output name would be too long"));
+    // Taken now: its "_New" name would be too long as well.
+    m_window->convertNow();
+    EXPECT_EQ(status(0), QStringLiteral("Fail"));
+    EXPECT_EQ(detail(0), QStringLiteral("The output name would be too long"));
+    EXPECT_EQ(everythingIn(m_out.path()), QStringList{longest + u".mp4"});
 }

@@ -1,8 +1,11 @@
 #include "base/CommandLineText.h"
 #include "engine/EncoderCommandLine.h"
+#include "launcher/LauncherOptions.h"
 
 #include <gtest/gtest.h>
+#include <string>
 #include <utility>
+#include <vector>
 
 using namespace vidora;
 
@@ -290,10 +293,28 @@ TEST(EncoderCommandLine, ArgumentsMatchTheSplitTextForEveryRow) {
         ASSERT_FALSE(split.isEmpty());
         EXPECT_EQ(command->program, QStringLiteral("/opt/Vidora dir/fp.dll"));
         EXPECT_EQ(split.first(), command->program);
-        EXPECT_EQ(split.mid(1), command->arguments);
+        // The launcher's own option leads the arguments; the text does not show it.
+        EXPECT_EQ(command->arguments.first(), QStringLiteral("--vidora-existing=new"));
+        EXPECT_EQ(split.mid(1), command->arguments.mid(1));
         EXPECT_EQ(command->arguments.count(input), 1);
         EXPECT_EQ(command->arguments.count(output), 1);
         EXPECT_EQ(command->arguments.last(), QStringLiteral("/opt/Vidora dir/curconvert.log"));
+    }
+}
+
+TEST(EncoderCommandLine, TheEncoderIsToldTheExistingFilePolicyBeforeItsLine) {
+    for (const bool replace : {false, true}) {
+        EncoderJob job = placeholderJob(1);
+        job.replaceExisting = replace;
+        const auto command = BuildEncoderCommandLine(job, placeholderOptions());
+        ASSERT_TRUE(command);
+        std::vector<std::string> arguments;
+        for (const QString& argument : command->arguments)
+            arguments.push_back(argument.toStdString());
+        const LauncherOptions taken = takeLauncherOptions(arguments);
+        EXPECT_EQ(taken.replaceExisting, replace);
+        EXPECT_EQ(arguments.front(), "-i") << "the encoder's own line follows";
+        EXPECT_FALSE(command->text.contains(u"--vidora")) << command->text.toStdString();
     }
 }
 
@@ -303,7 +324,7 @@ TEST(EncoderCommandLine, PathsWithDoubleQuotesStayOneArgument) {
     job.outputPath = QStringLiteral(R"(/out/say "hi" now.mp4)");
     const auto command = BuildEncoderCommandLine(job, placeholderOptions());
     ASSERT_TRUE(command);
-    EXPECT_EQ(command->arguments.mid(0, 2), (QStringList{QStringLiteral("-i"), job.inputPath}));
+    EXPECT_EQ(command->arguments.mid(1, 2), (QStringList{QStringLiteral("-i"), job.inputPath}));
     EXPECT_TRUE(command->arguments.contains(job.outputPath));
     EXPECT_TRUE(command->text.contains(u"\"/out/say \"hi\" now.mp4\""));
 }

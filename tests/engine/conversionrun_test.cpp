@@ -199,6 +199,41 @@ TEST_F(Run, NamesOutputsAfterTheInputAndKeepsExistingFiles) {
         argumentsOf(QStringLiteral("my.clip.avi")).contains(output(QStringLiteral("my.mp4"))));
 }
 
+TEST_F(Run, TheEncoderIsToldThePolicyAndNoJobReplacesAnOutputOfTheRun) {
+    // Two inputs with one base name, under "Overwrite the existed file": the first may replace
+    // a file from before the run, the second may not replace the first one's output.
+    addJobs({QStringLiteral("clip.avi"), QStringLiteral("clip.mkv")});
+    QFile before(output(QStringLiteral("clip.mp4")));
+    ASSERT_TRUE(before.open(QIODevice::WriteOnly));
+    before.write("from before the run");
+    before.close();
+    setting(QStringLiteral("existedfile"), QStringLiteral("1"));
+    run.run();
+    EXPECT_EQ(statuses(), (QStringList{"OK", "OK"}));
+    const QStringList first = argumentsOf(QStringLiteral("clip.avi"));
+    const QStringList second = argumentsOf(QStringLiteral("clip.mkv"));
+    ASSERT_FALSE(first.isEmpty());
+    ASSERT_FALSE(second.isEmpty());
+    EXPECT_EQ(first.first(), QStringLiteral("--vidora-existing=overwrite"));
+    EXPECT_TRUE(first.contains(output(QStringLiteral("clip.mp4"))));
+    EXPECT_EQ(second.first(), QStringLiteral("--vidora-existing=new"));
+    EXPECT_TRUE(second.contains(output(QStringLiteral("clip_New.mp4"))));
+    EXPECT_EQ(context.jobs[0].detail, QString());
+    EXPECT_EQ(context.jobs[1].detail, QStringLiteral("Written as clip_New.mp4"));
+
+    // A new run may replace what the last one made.
+    run.run();
+    EXPECT_EQ(argumentsOf(QStringLiteral("clip.avi")).first(),
+              QStringLiteral("--vidora-existing=overwrite"));
+    EXPECT_TRUE(
+        argumentsOf(QStringLiteral("clip.avi")).contains(output(QStringLiteral("clip.mp4"))));
+
+    setting(QStringLiteral("existedfile"), QStringLiteral("0"));
+    run.run();
+    EXPECT_EQ(argumentsOf(QStringLiteral("clip.avi")).first(),
+              QStringLiteral("--vidora-existing=new"));
+}
+
 TEST_F(Run, ALongOutputFolderIsUsedWhole) {
     // A sibling whose name is a prefix of the long one must stay empty.
     const QString prefix = m_outputs.filePath(QString(120, u'f'));

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSet>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -37,16 +38,48 @@ TEST(OutputPath, AddsNewUntilTheNameIsFreeUnlessExistingFilesAreOverwritten) {
               QStringLiteral("/out/my.mp4"));
 }
 
-TEST(OutputPath, TheTemporaryNameIsTheOneTheEncoderWrites) {
-    EXPECT_EQ(temporaryOutputPath(QStringLiteral("/out/clip.mp4")),
-              QStringLiteral("/out/.clip.part.mp4"));
-    for (const char* output :
-         {"/out/clip.mp4", "/out dir.d/it's -a \"ä\" 映画_New.wmv", "/clip.m4a", "/out/.mp4",
-          "/out.d/no extension", "relative.mp3", "/out/my.clip.v2.avi"}) {
-        EXPECT_EQ(temporaryOutputPath(QString::fromUtf8(output)).toUtf8().toStdString(),
-                  vidora::temporaryOutputPath(std::string(output)))
+TEST(OutputPath, NewNamesAndNameLengthsFollowTheEncodersRules) {
+    for (const char* output : {"/out/clip.mp4", "/out dir.d/it's -a \"ä\" 映画_New.wmv",
+                               "/clip.m4a", "/out/.mp4", "/out.d/no extension"}) {
+        EXPECT_EQ(nextNewOutputName(QString::fromUtf8(output)).toUtf8().toStdString(),
+                  nextNewName(std::string(output)))
             << output;
     }
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // 255 bytes is the limit of the usual file systems; "ä" takes two.
+    EXPECT_TRUE(outputNameFits(dir.filePath(QString(251, u'a') + u".mp4")));
+    EXPECT_FALSE(outputNameFits(dir.filePath(QString(252, u'a') + u".mp4")));
+    EXPECT_FALSE(outputNameFits(dir.filePath(QString(126, u'ä') + u".mp4")));
+}
+
+TEST(OutputPath, ALeftoverOfTheEncoderIsRemovedAndNothingElse) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString output = dir.filePath(QStringLiteral("clip.mp4"));
+    const auto make = [&](const QString& folder, const QStringList& files) {
+        ASSERT_TRUE(QDir(dir.path()).mkdir(folder));
+        for (const QString& file : files)
+            ASSERT_TRUE(QFile(dir.filePath(folder + u'/' + file)).open(QIODevice::WriteOnly));
+    };
+    make(QStringLiteral(".vidora-abc123"), {QStringLiteral("out.mp4")});
+    removeLeftoverOutput(output, QStringLiteral(".vidora-abc123"));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral(".vidora-abc123"))));
+
+    // A file the encoder did not write there stays, and so does its folder.
+    make(QStringLiteral(".vidora-def456"), {QStringLiteral("out.mp4"), QStringLiteral("keep")});
+    removeLeftoverOutput(output, QStringLiteral(".vidora-def456"));
+    EXPECT_EQ(QDir(dir.filePath(QStringLiteral(".vidora-def456"))).entryList(QDir::Files),
+              QStringList{QStringLiteral("keep")});
+
+    // Names that are not a private folder of the output's folder, and a link in its place.
+    make(QStringLiteral("person"), {QStringLiteral("out.mp4")});
+    const QString linked = dir.filePath(QStringLiteral(".vidora-link00"));
+    ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("person")), linked));
+    for (const char* name : {"person", "../person", ".vidora-x/../../person", ".vidora-link00", ""})
+        removeLeftoverOutput(output, QString::fromUtf8(name));
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("person/out.mp4"))));
+    EXPECT_TRUE(QFileInfo(linked).isSymLink());
 }
 
 TEST(OutputPath, EveryDirectoryEntryExistsAndFilesAreKnownByIdentity) {

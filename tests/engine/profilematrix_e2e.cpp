@@ -13,6 +13,7 @@
 #include "engine/ConversionProgress.h"
 #include "engine/EncoderCommandLine.h"
 #include "engine/OutputPath.h"
+#include "launcher/OutputFiles.h"
 #include "profiles/Catalogue.h"
 #include "profiles/OptionSets.h"
 #include "profiles/OptionSheet.h"
@@ -330,7 +331,11 @@ TEST_P(ProfileMatrix, ConvertsTheSourceOrRefusesItCleanly) {
     const test::MediaInfo info = test::probeMedia(job.outputPath);
     const QString statsLine = ReadLastLineOfFile(StatsFileName(programFolder));
     const double encoded = encodedSecondsOfStatsLine(statsLine);
-    const bool unfinishedLeft = QFileInfo::exists(temporaryOutputPath(job.outputPath));
+    // Anything but the output itself that the job left in its folder (a private folder).
+    const bool unfinishedLeft = !QDir(programFolder)
+                                     .entryList({QString::fromLatin1(PrivateFolderPrefix) + u'*'},
+                                                QDir::AllEntries | QDir::Hidden | QDir::System)
+                                     .isEmpty();
 
     const bool soundOnly = c.row >= 94;
     const bool soundDisabled = values->disableAudio != u"No";

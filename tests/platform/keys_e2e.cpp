@@ -8,6 +8,7 @@
 #include "support/QtPrinters.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
@@ -46,7 +47,12 @@ protected:
 
 TEST_F(ToolKeys, TheEncoderStopsOnQAndRemovesItsUnfinishedFile) {
     const QString output = m_dir->filePath("stopped early's.mp4");
-    const QString unfinished = m_dir->filePath(".stopped early's.part.mp4");
+    // The encoder writes in a private folder of its own beside the output.
+    const auto unfinished = [&] {
+        return QDir(m_dir->path())
+            .entryList({QStringLiteral(".vidora-*")},
+                       QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    };
     const QString statistics = m_dir->filePath("curconvert.log");
     // A source read at its own pace: the encode would take a full minute.
     ToolProcess encoder;
@@ -60,7 +66,8 @@ TEST_F(ToolKeys, TheEncoderStopsOnQAndRemovesItsUnfinishedFile) {
     // Let it encode for a while; it must still be at work then.
     settle(2500);
     ASSERT_TRUE(encoder.isRunning()) << encoder.errorTail().toStdString();
-    ASSERT_TRUE(QFileInfo::exists(unfinished));
+    ASSERT_EQ(unfinished().size(), 1);
+    ASSERT_TRUE(QFileInfo::exists(m_dir->filePath(unfinished().first() + "/out.mp4")));
 
     QElapsedTimer clock;
     clock.start();
@@ -71,7 +78,7 @@ TEST_F(ToolKeys, TheEncoderStopsOnQAndRemovesItsUnfinishedFile) {
     // A cancelled job is no success, although FFmpeg closed its file properly.
     EXPECT_NE(encoder.exitCode(), 0) << encoder.errorTail().toStdString();
     EXPECT_FALSE(test::processRuns(pid));
-    EXPECT_FALSE(QFileInfo::exists(unfinished));
+    EXPECT_EQ(unfinished(), QStringList());
     EXPECT_FALSE(QFileInfo::exists(output));
 }
 

@@ -4,6 +4,7 @@
 #include "base/CommandLineText.h"
 #include "launcher/EncoderOutput.h"
 #include "launcher/OutputFiles.h"
+#include "launcher/OutputReport.h"
 #include "support/EventLoop.h"
 #include "support/Processes.h"
 #include "support/QtPrinters.h"
@@ -25,6 +26,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <ostream>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -165,6 +167,24 @@ QByteArray firstPixel(const QString& path) {
     process.waitForFinished(30000);
     return process.readAllStandardOutput();
 }
+
+// A file's permission bits; 0 when it is not there.
+unsigned modeOf(const QString& path) {
+    struct stat status {};
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_mode & 07777 : 0;
+}
+
+// Sets the umask for the life of the object (a started tool inherits it).
+class Umask {
+public:
+    explicit Umask(mode_t mask) : m_old(::umask(mask)) {}
+    ~Umask() { ::umask(m_old); }
+    Umask(const Umask&) = delete;
+    Umask& operator=(const Umask&) = delete;
+
+private:
+    mode_t m_old;
+};
 
 QList<qint64> childrenOf(qint64 processId) {
     QFile file(QStringLiteral("/proc/%1/task/%1/children").arg(processId));
@@ -514,6 +534,22 @@ TEST_F(LauncherTest, ExistingOutputIsReplacedWithoutAQuestion) {
     ASSERT_TRUE(process.waitForFinished(60000)) << "FFmpeg waits for an answer";
     EXPECT_EQ(process.exitCode(), 0);
     EXPECT_GT(QFileInfo(output).size(), 1000);
+
+    // A read-only file that is replaced stays read-only.
+    ASSERT_TRUE(old.remove());
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old");
+    old.close();
+    ASSERT_EQ(::chmod(QFile::encodeName(output).constData(), 0444), 0);
+    const ToolRun run = runTool(
+        Encoder, QStringList{"--vidora-existing=overwrite"} +
+                     encoderLine(input,
+                                 "  -ab 128000  -ac 2 -ar 44100  -vn -f  mp3  -acodec  libmp3lame "
+                                 "\"OUT\"",
+                                 output));
+    ASSERT_EQ(run.exitCode, 0) << run.output.toStdString();
+    EXPECT_GT(QFileInfo(output).size(), 1000);
+    EXPECT_EQ(modeOf(output), 0444u);
 }
 
 // A job of the iPad row that reads its 10 s source at playing speed, so it is still at work
@@ -525,8 +561,16 @@ protected:
         m_input = m_dir.path() + "/long ä.avi";
         makeClip(m_input, 10, "320x240");
         m_output = m_dir.path() + "/out folder/it's long ä.mp4";
-        m_temporary = QString::fromStdString(temporaryOutputPath(m_output.toStdString()));
         ASSERT_TRUE(QDir().mkpath(m_dir.path() + "/out folder"));
+    }
+
+    // The file FFmpeg writes in the private folder fp.dll made for the output; empty while
+    // there is none.
+    QString temporary() const {
+        const QDir folder(m_dir.path() + "/out folder");
+        const QStringList made = folder.entryList({QString::fromLatin1(PrivateFolderPrefix) + '*'},
+                                                  QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+        return made.size() == 1 ? folder.filePath(made.first()) + "/out.mp4" : QString();
     }
 
     QStringList longJob() const {
@@ -540,13 +584,15 @@ protected:
         return arguments;
     }
 
-    // Starts the long job and waits until FFmpeg writes its temporary file.
+    // Starts the long job and waits until FFmpeg writes in its private folder.
     void startLongJob(QProcess& process) {
         startEncoder(process, longJob());
         waitUntilEncoding();
-        ASSERT_TRUE(waitFor([&] { return QFileInfo(m_temporary).size() > 0; }, 10000));
+        ASSERT_TRUE(waitFor([&] { return QFileInfo(temporary()).size() > 0; }, 10000));
         EXPECT_FALSE(QFileInfo::exists(m_output)) << "written under its final name";
-        EXPECT_TRUE(QFileInfo(m_temporary).isHidden());
+        const QFileInfo folder(QFileInfo(temporary()).path());
+        EXPECT_TRUE(folder.isHidden());
+        EXPECT_EQ(modeOf(folder.filePath()), 0700u);
     }
 
     qint64 encoderOf(qint64 launcher) {
@@ -558,7 +604,6 @@ protected:
     // Nothing of a stopped job is left in the output folder, nor under the final name.
     void expectNothingLeft() {
         EXPECT_FALSE(QFileInfo::exists(m_output));
-        EXPECT_FALSE(QFileInfo::exists(m_temporary));
         EXPECT_EQ(QDir(m_dir.path() + "/out folder")
                       .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                   QStringList());
@@ -566,7 +611,6 @@ protected:
 
     QString m_input;
     QString m_output;
-    QString m_temporary;
 };
 
 TEST_F(StoppedJobTest, QuitKeyCancelsWithinASecondAndLeavesNothing) {
@@ -619,8 +663,8 @@ TEST_F(StoppedJobTest, FfmpegEndsWhenTheLauncherIsKilledAndNothingHasTheFinalNam
     EXPECT_TRUE(waitFor([&] { return !test::processRuns(encoder); }, 3000));
     QThread::msleep(300);
     EXPECT_FALSE(QFileInfo::exists(m_output));
-    // What a killed launcher leaves is the program's to remove, under the name it knows.
-    EXPECT_TRUE(QFileInfo::exists(m_temporary));
+    // What a killed launcher leaves is the program's to remove, in the folder it was told of.
+    EXPECT_TRUE(QFileInfo::exists(temporary()));
 }
 
 TEST_F(StoppedJobTest, TheEndOfTheKeyChannelStopsTheJob) {
@@ -646,7 +690,7 @@ TEST_F(StoppedJobTest, TheEncoderEndsWithTheProgramThatStartedIt) {
                           longJob());
         ASSERT_TRUE(program.waitForStarted(10000));
         waitUntilEncoding();
-        ASSERT_TRUE(waitFor([&] { return QFileInfo(m_temporary).size() > 0; }, 10000));
+        ASSERT_TRUE(waitFor([&] { return QFileInfo(temporary()).size() > 0; }, 10000));
         const QList<qint64> launchers = childrenOf(program.processId());
         ASSERT_EQ(launchers.size(), 1);
         const qint64 encoder = encoderOf(launchers.first());
@@ -693,14 +737,101 @@ TEST_F(StoppedJobTest, AnExistingFileIsReplacedOnlyByACompleteOne) {
         ASSERT_TRUE(process.waitForFinished(5000));
         EXPECT_EQ(contents(), old) << "after a cancelled job";
     }
-    EXPECT_FALSE(QFileInfo::exists(m_temporary));
+    EXPECT_EQ(temporary(), QString());
 
     QStringList whole = longJob();
     whole.removeFirst(); // at full speed
     const ToolRun run = runTool(Encoder, whole);
     ASSERT_EQ(run.exitCode, 0) << run.output.toStdString();
     EXPECT_NEAR(durationOf(probe(m_output)), 10.0, 0.5);
-    EXPECT_FALSE(QFileInfo::exists(m_temporary));
+    EXPECT_EQ(QDir(m_dir.path() + "/out folder")
+                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QFileInfo(m_output).fileName()});
+}
+
+// A job whose folder holds, at the first names its private folder would get, a link to a file
+// elsewhere and a file of the person's own: neither is touched and the job succeeds.
+TEST_F(LauncherTest, TheOutputIsWrittenInAPrivateFolderPastALinkAndAPersonsFile) {
+    const std::uint64_t seed = 4711;
+    const QString input = m_dir.path() + "/clip.avi";
+    makeClip(input, 1, "160x120");
+    const QString outFolder = m_dir.path() + "/out";
+    ASSERT_TRUE(QDir().mkpath(outFolder));
+    const auto write = [](const QString& path, const QByteArray& bytes) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    };
+    const auto contents = [](const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(none)");
+    };
+    const QString victim = m_dir.path() + "/notes.txt";
+    write(victim, "a text file outside the output folder");
+    // At the first names a private folder would get, and at the hidden names beside the
+    // outputs that anyone could guess.
+    const QString first = outFolder + '/' + QString::fromStdString(privateFolderName(seed, 0));
+    const QString second = outFolder + '/' + QString::fromStdString(privateFolderName(seed, 1));
+    ASSERT_TRUE(QFile::link(victim, first));
+    write(second, "the person's own file");
+    ASSERT_TRUE(QFile::link(victim, outFolder + "/.clip.part.avi"));
+    write(outFolder + "/.other.part.avi", "another file of the person's");
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(PrivateNameSeedVariable, QString::number(seed));
+    const Umask mask(027);
+    for (const QString name : {"clip.avi", "other.avi"}) {
+        const ToolRun run = runTool(
+            Encoder,
+            QStringList{"--vidora-existing=new"} +
+                encoderLine(input, " -vcodec mpeg4 -acodec mp2 \"OUT\"", outFolder + '/' + name),
+            environment);
+        ASSERT_EQ(run.exitCode, 0) << run.output.toStdString();
+        EXPECT_TRUE(streamOfType(probe(outFolder + '/' + name), "video").contains("codec_name"));
+        EXPECT_EQ(modeOf(outFolder + '/' + name), 0640u) << "a new file's mode under umask 027";
+        // FFmpeg wrote in the third name, which is gone again.
+        const QByteArray folderLine = QByteArray(PrivateFolderLine.data()) +
+                                      QByteArray(privateFolderName(seed, 2).c_str()) +
+                                      QByteArray("\n");
+        EXPECT_TRUE(run.output.contains(folderLine)) << run.output.toStdString();
+        const QByteArray nameLine = QByteArray(WrittenAsLine.data()) + name.toUtf8() + '\n';
+        EXPECT_TRUE(run.output.endsWith(nameLine)) << run.output.toStdString();
+    }
+    EXPECT_EQ(contents(victim), "a text file outside the output folder");
+    EXPECT_EQ(contents(second), "the person's own file");
+    EXPECT_EQ(contents(outFolder + "/.other.part.avi"), "another file of the person's");
+    EXPECT_TRUE(QFileInfo(first).isSymLink());
+    EXPECT_TRUE(QFileInfo(outFolder + "/.clip.part.avi").isSymLink());
+    EXPECT_EQ(QDir(outFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                        QDir::NoDotAndDotDot),
+              (QStringList{".clip.part.avi", ".other.part.avi", QFileInfo(first).fileName(),
+                           QFileInfo(second).fileName(), "clip.avi", "other.avi"}));
+}
+
+TEST_F(LauncherTest, TheLongestNameConvertsAndALongerOneFailsWithItsReason) {
+    const QString input = m_dir.path() + "/clip.avi";
+    makeClip(input, 1, "160x120");
+    const long limit = ::pathconf(QFile::encodeName(m_dir.path()).constData(), _PC_NAME_MAX);
+    ASSERT_GT(limit, 8);
+    const QString longest = m_dir.path() + '/' + QString(limit - 4, 'a') + ".mp3";
+    const QString part = "  -ab 128000  -ac 2 -ar 44100  -vn -f  mp3  -acodec  libmp3lame \"OUT\"";
+    const ToolRun fits = runTool(Encoder, encoderLine(input, part, longest));
+    ASSERT_EQ(fits.exitCode, 0) << fits.output.toStdString();
+    EXPECT_GT(QFileInfo(longest).size(), 1000);
+
+    // Taken, under "Add _New": the next name would pass the limit.
+    const ToolRun again =
+        runTool(Encoder, QStringList{"--vidora-existing=new"} + encoderLine(input, part, longest));
+    EXPECT_NE(again.exitCode, 0);
+    EXPECT_TRUE(again.output.contains(OutputNameTooLongWords.data())) << again.output.toStdString();
+    const QString tooLong = m_dir.path() + "/b" + QFileInfo(longest).fileName();
+    const ToolRun longer = runTool(Encoder, encoderLine(input, part, tooLong));
+    EXPECT_NE(longer.exitCode, 0);
+    const QByteArray reason = QByteArray("fp.dll: ") + QByteArray(OutputNameTooLongWords.data()) +
+                              QByteArray(": \"") + QFile::encodeName(tooLong) + QByteArray("\"\n");
+    EXPECT_TRUE(longer.output.endsWith(reason)) << longer.output.toStdString();
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              (QStringList{QFileInfo(longest).fileName(), "clip.avi", "program folder ä"}));
 }
 
 TEST_F(LauncherTest, ARunThatEncodedNothingFailsAndLeavesNothing) {
@@ -716,9 +847,8 @@ TEST_F(LauncherTest, ARunThatEncodedNothingFailsAndLeavesNothing) {
                              output));
     EXPECT_NE(run.exitCode, 0);
     EXPECT_TRUE(run.output.endsWith("no file was written\n")) << run.output.toStdString();
-    EXPECT_FALSE(QFileInfo::exists(output));
-    EXPECT_FALSE(
-        QFileInfo::exists(QString::fromStdString(temporaryOutputPath(output.toStdString()))));
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              (QStringList{"program folder ä", "short.avi"}));
 }
 
 // A small disk of its own, filled while a job writes to it. Needs root and tmpfs.
@@ -790,11 +920,15 @@ TEST_F(LauncherTest, ExitCodeIsFfmpegs) {
     EXPECT_EQ(launched.exitCode, ffmpeg.exitCode);
     EXPECT_FALSE(launched.crashed);
 
-    // FFmpeg's error output reaches the program unchanged, and nothing comes on standard output.
+    // FFmpeg's error output reaches the program unchanged after the launcher's line about the
+    // private folder, and nothing comes on standard output.
     QProcess process;
     process.start(Encoder, arguments);
     ASSERT_TRUE(process.waitForFinished(30000));
-    const QByteArray errors = process.readAllStandardError();
+    const QByteArray output = process.readAllStandardError();
+    const qsizetype firstLineEnd = output.indexOf('\n');
+    EXPECT_TRUE(output.startsWith(PrivateFolderLine.data())) << output.toStdString();
+    const QByteArray errors = output.mid(firstLineEnd + 1);
     EXPECT_TRUE(errors.startsWith("ffmpeg version ")) << errors.toStdString();
     EXPECT_TRUE(errors.endsWith("Unknown encoder 'no_such_codec'\n")) << errors.toStdString();
     EXPECT_TRUE(process.readAllStandardOutput().isEmpty());

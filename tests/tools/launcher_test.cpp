@@ -8,6 +8,7 @@
 #include "launcher/FileIdentity.h"
 #include "launcher/LauncherOptions.h"
 #include "launcher/OutputFiles.h"
+#include "launcher/OutputReport.h"
 #include "launcher/PlayerArguments.h"
 #include "launcher/Progress.h"
 #include "launcher/SourceProbe.h"
@@ -16,11 +17,14 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <cctype>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -111,6 +115,21 @@ TEST(LauncherOptions, LeadingOptionsAreTakenOffAndTheEncoderLineStays) {
     EXPECT_TRUE(ignored.replaceExisting);
     EXPECT_EQ(ignored.profileItem, 0);
     EXPECT_THAT(malformed, ElementsAre("x"));
+
+    // What the program puts in front of the line is what the launcher takes off again.
+    for (const bool replace : {true, false}) {
+        LauncherOptions sent;
+        sent.replaceExisting = replace;
+        Arguments line = launcherArguments(sent);
+        EXPECT_EQ(line.size(), 1u) << "no row when none is given";
+        sent.profileItem = 7;
+        line = launcherArguments(sent);
+        line.insert(line.end(), {"-i", "in.avi", "out.mp4"});
+        const LauncherOptions taken = takeLauncherOptions(line);
+        EXPECT_EQ(taken.replaceExisting, replace);
+        EXPECT_EQ(taken.profileItem, 7);
+        EXPECT_THAT(line, ElementsAre("-i", "in.avi", "out.mp4"));
+    }
 }
 
 TEST(EncoderArguments, iPadRowBecomesACompleteFfmpegLine) {
@@ -164,12 +183,12 @@ TEST(EncoderArguments, iPadRowBecomesACompleteFfmpegLine) {
                                                                "/App/curconvert.log",
                                                                "-pix_fmt",
                                                                "yuv420p",
-                                                               "/out/.a.part.mp4"}));
+                                                               "/out/a.mp4"}));
     EXPECT_THAT(call.inputs, ElementsAre("/in/a.avi"));
     EXPECT_THAT(call.outputs, ElementsAre("/out/a.mp4"));
     ASSERT_EQ(call.temporaryOutputs.size(), 1u);
-    EXPECT_EQ(call.temporaryOutputs[0].temporary, "/out/.a.part.mp4");
     EXPECT_EQ(call.temporaryOutputs[0].output, "/out/a.mp4");
+    EXPECT_EQ(call.temporaryOutputs[0].argument, call.arguments.size() - 1);
     EXPECT_FALSE(call.needsSource);
     EXPECT_EQ(call.statisticsFile, "/App/curconvert.log");
 }
@@ -196,7 +215,7 @@ TEST(EncoderArguments, AudioOnlyRowKeepsItsOrderAndGainsNoSeek) {
                                                                "2",
                                                                "-vstats_file",
                                                                "/App/curconvert.log",
-                                                               "/out/.a.part.mp3"}));
+                                                               "/out/a.mp3"}));
     EXPECT_EQ(positionOf(call.arguments, "-progress"), -1);
     EXPECT_EQ(positionOf(call.arguments, "-ss"), -1);
 }
@@ -208,7 +227,7 @@ TEST(EncoderArguments, OptionsAfterTheOutputMoveInFrontOfItInTheirOrder) {
     EXPECT_THAT(call.arguments,
                 ElementsAreArray<std::string>({"-y", "-vstats_version", "1", "-i", "in.avi", "-c:v",
                                                "mpeg4", "-threads", "0", "-t", "-5", "-an",
-                                               "-vstats_file", "stats.log", ".out.part.avi"}));
+                                               "-vstats_file", "stats.log", "out.avi"}));
 }
 
 TEST(EncoderArguments, ThreadCountsBecomeWholeCountsTheEncoderTakes) {
@@ -252,15 +271,15 @@ TEST(EncoderArguments, FaacBecomesTheNativeEncoderOnlyAsAnAudioCodec) {
     EXPECT_THAT(call.arguments, ElementsAreArray<std::string>(
                                     {"-y", "-vstats_version", "1", "-i", "libfaac", "-metadata",
                                      "libfaac", "-c:a", "aac", "-codec:a", "aac", "-vcodec",
-                                     "libxvid", "-acodec", "aac", ".libfaac.part.mp4"}));
+                                     "libxvid", "-acodec", "aac", "libfaac.mp4"}));
 }
 
 TEST(EncoderArguments, StartMovesBeforeTheInputAndLengthStaysWithTheOutput) {
     const EncoderCall call = translateEncoderArguments(
         {"-i", "in.avi", "-ss", "10", "-b", "1000", "-ss", "70", "-t", "5", "out.mp4"});
-    EXPECT_THAT(call.arguments, ElementsAreArray<std::string>({"-y", "-vstats_version", "1", "-ss",
-                                                               "70", "-i", "in.avi", "-b", "1000",
-                                                               "-t", "5", ".out.part.mp4"}));
+    EXPECT_THAT(call.arguments,
+                ElementsAreArray<std::string>({"-y", "-vstats_version", "1", "-ss", "70", "-i",
+                                               "in.avi", "-b", "1000", "-t", "5", "out.mp4"}));
 }
 
 TEST(EncoderArguments, StartStaysWhereMovingItWouldChangeItsMeaning) {
@@ -268,12 +287,12 @@ TEST(EncoderArguments, StartStaysWhereMovingItWouldChangeItsMeaning) {
     const Arguments seeking = {"-ss", "3", "-i", "in.avi", "-ss", "10", "out.mp4"};
     EXPECT_THAT(translateEncoderArguments(seeking).arguments,
                 ElementsAre("-y", "-vstats_version", "1", "-ss", "3", "-i", "in.avi", "-ss", "10",
-                            ".out.part.mp4"));
+                            "out.mp4"));
     // Two outputs: moving it would also cut the other one.
     const Arguments twoOutputs = {"-i", "in.avi", "-ss", "10", "a.mp4", "b.mp4"};
-    EXPECT_THAT(translateEncoderArguments(twoOutputs).arguments,
-                ElementsAre("-y", "-vstats_version", "1", "-i", "in.avi", "-ss", "10",
-                            ".a.part.mp4", ".b.part.mp4"));
+    EXPECT_THAT(
+        translateEncoderArguments(twoOutputs).arguments,
+        ElementsAre("-y", "-vstats_version", "1", "-i", "in.avi", "-ss", "10", "a.mp4", "b.mp4"));
     // Two inputs: it would seek only one of them.
     const Arguments twoInputs = {"-i", "a.avi", "-i", "b.wav", "-ss", "10", "out.mp4"};
     EXPECT_EQ(valueOf(translateEncoderArguments(twoInputs).arguments, "b.wav"), "-ss");
@@ -293,7 +312,7 @@ TEST(EncoderArguments, PathsPassUnchanged) {
         EXPECT_EQ(call.statisticsFile, input + ".log");
         ASSERT_EQ(call.temporaryOutputs.size(), 1u);
         EXPECT_EQ(call.temporaryOutputs[0].output, outputPath);
-        EXPECT_EQ(call.arguments.back(), call.temporaryOutputs[0].temporary);
+        EXPECT_EQ(call.arguments.at(call.temporaryOutputs[0].argument), outputPath);
         EXPECT_EQ(valueOf(call.arguments, "-i"), input);
     }
 }
@@ -304,7 +323,7 @@ TEST(EncoderArguments, SpecLineWithBlanksInPathsSplitsIntoWholePaths) {
     const EncoderCall call = translateEncoderArguments(encoderArguments(line));
     EXPECT_THAT(call.inputs, ElementsAre("/home/jo/My Videos/it's -a ä.avi"));
     EXPECT_THAT(call.outputs, ElementsAre("/home/jo/out dir/it's -a ä_New.mp4"));
-    EXPECT_EQ(call.arguments.back(), "/home/jo/out dir/.it's -a ä_New.part.mp4");
+    EXPECT_EQ(call.arguments.back(), "/home/jo/out dir/it's -a ä_New.mp4");
     EXPECT_EQ(valueOf(call.arguments, "-threads"), "0");
     EXPECT_LT(positionOf(call.arguments, "-an"), positionOf(call.arguments, "-threads"));
     EXPECT_LT(positionOf(call.arguments, "-ss"), positionOf(call.arguments, "-i"));
@@ -422,13 +441,40 @@ TEST(EncoderArguments, InputOptionsAreNotFitted) {
     EXPECT_EQ(call.arguments[4], "8000");
 }
 
-TEST(OutputFiles, TemporaryNameIsHiddenBesideTheOutputAndKeepsItsExtension) {
-    EXPECT_EQ(temporaryOutputPath("/out/clip.mp4"), "/out/.clip.part.mp4");
-    EXPECT_EQ(temporaryOutputPath("/out/my.clip.v2.avi"), "/out/.my.clip.v2.part.avi");
-    EXPECT_EQ(temporaryOutputPath("/out dir.d/it's -a ä.wmv"), "/out dir.d/.it's -a ä.part.wmv");
-    EXPECT_EQ(temporaryOutputPath("/out.d/no extension"), "/out.d/.no extension.part");
-    EXPECT_EQ(temporaryOutputPath("relative.mp3"), ".relative.part.mp3");
-    EXPECT_EQ(temporaryOutputPath("/clip.m4a"), "/.clip.part.m4a");
+TEST(OutputFiles, PrivateFoldersAndShortNamesBesideTheOutput) {
+    EXPECT_EQ(temporaryFileName("/out/clip.mp4"), "out.mp4");
+    EXPECT_EQ(temporaryFileName("/out dir.d/it's -a ä.v2.wmv"), "out.wmv");
+    EXPECT_EQ(temporaryFileName("/out.d/no extension"), "out");
+    EXPECT_EQ(temporaryFileName("/out/clip." + std::string(40, 'x')), "out");
+    EXPECT_EQ(folderOf("/out dir.d/clip.mp4"), "/out dir.d");
+    EXPECT_EQ(folderOf("relative.mp3"), ".");
+    EXPECT_EQ(folderOf("/clip.m4a"), "/");
+    EXPECT_EQ(pathInFolder("/", ".vidora-x"), "/.vidora-x");
+    EXPECT_EQ(pathInFolder("/out", "out.mp4"), "/out/out.mp4");
+
+    // Names follow from the seed, differ from attempt to attempt and from seed to seed, and
+    // hold only letters and digits after the prefix.
+    EXPECT_EQ(privateFolderName(42, 0), privateFolderName(42, 0));
+    std::vector<std::string> names;
+    for (std::uint64_t seed : {1ull, 2ull, 42ull}) {
+        for (unsigned attempt = 0; attempt < 50; ++attempt) {
+            names.push_back(privateFolderName(seed, attempt));
+        }
+    }
+    for (const std::string& name : names) {
+        ASSERT_TRUE(name.starts_with(PrivateFolderPrefix)) << name;
+        const std::string letters = name.substr(PrivateFolderPrefix.size());
+        EXPECT_EQ(letters.size(), 6u) << name;
+        EXPECT_TRUE(std::all_of(letters.begin(), letters.end(), [](char c) {
+            return std::isalnum(static_cast<unsigned char>(c));
+        })) << name;
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(std::unique(names.begin(), names.end()), names.end());
+
+    EXPECT_EQ(nextNewName("/out/clip.mp4"), "/out/clip_New.mp4");
+    EXPECT_EQ(nextNewName("/out.d/clip_New.mp4"), "/out.d/clip_New_New.mp4");
+    EXPECT_EQ(nextNewName("/out.d/no extension"), "/out.d/no extension_New");
 
     for (const char* file : {"/out/clip.mp4", "relative.mp3", "/out/a:b.mp4", "-dash.avi"}) {
         EXPECT_TRUE(isWrittenThroughTemporary(file)) << file;
@@ -439,22 +485,56 @@ TEST(OutputFiles, TemporaryNameIsHiddenBesideTheOutputAndKeepsItsExtension) {
     }
 }
 
-TEST(OutputFiles, FfmpegWritesEveryFileOutputUnderItsTemporaryName) {
+TEST(OutputFiles, EveryFileOutputIsMarkedForAPrivateFolder) {
     const EncoderCall two =
         translateEncoderArguments({"-i", "in.avi", "/out/a.mp4", "-f", "null", "/dev/null"});
     EXPECT_THAT(two.arguments, ElementsAre("-y", "-vstats_version", "1", "-i", "in.avi",
-                                           "/out/.a.part.mp4", "-f", "null", "/dev/null"));
+                                           "/out/a.mp4", "-f", "null", "/dev/null"));
     EXPECT_THAT(two.outputs, ElementsAre("/out/a.mp4", "/dev/null"));
     ASSERT_EQ(two.temporaryOutputs.size(), 1u);
     EXPECT_EQ(two.temporaryOutputs[0].output, "/out/a.mp4");
+    EXPECT_EQ(two.temporaryOutputs[0].argument, 5u);
     // -n: FFmpeg refuses an existing file itself, which a rename at the end would replace.
     EXPECT_TRUE(
         translateEncoderArguments({"-n", "-i", "in.avi", "o.mp4"}).temporaryOutputs.empty());
 }
 
+TEST(OutputReport, NamesGoThroughTheLauncherLinesWhateverTheirLettersAndPieces) {
+    const std::string hostile = "it's a\nline\\n \"ä\"\r.mp4";
+    EXPECT_EQ(escapedName(hostile).find('\n'), std::string::npos);
+    EXPECT_EQ(escapedName(hostile).find('\r'), std::string::npos);
+    EXPECT_EQ(unescapedName(escapedName(hostile)), hostile);
+
+    const std::string output = "frame=  10 fps=0.0\rsome FFmpeg line\n" +
+                               std::string(PrivateFolderLine) + ".vidora-abc123\n" +
+                               "frame=  20\r" + std::string(WrittenAsLine) + escapedName(hostile) +
+                               "\n";
+    // Pieces of one byte, and the whole at once, read the same.
+    OutputReportReader bytewise;
+    for (char c : output) {
+        bytewise.feed(std::string_view(&c, 1));
+    }
+    OutputReportReader whole;
+    whole.feed(output);
+    for (const OutputReportReader* reader : {&bytewise, &whole}) {
+        EXPECT_EQ(reader->privateFolder(), ".vidora-abc123");
+        EXPECT_EQ(reader->writtenAs(), hostile);
+    }
+    OutputReportReader unfinished;
+    unfinished.feed(std::string(WrittenAsLine) + "half");
+    EXPECT_EQ(unfinished.writtenAs(), "") << "a line counts once it has ended";
+    OutputReportReader quoted;
+    quoted.feed("[mp4 @ 0x1] " + std::string(WrittenAsLine) + "x.mp4\n");
+    EXPECT_EQ(quoted.writtenAs(), "") << "only a line of the launcher's own counts";
+}
+
 class OutputFilesOnDisk : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
+    void SetUp() override {
+        ASSERT_TRUE(m_dir.isValid());
+        m_mask = ::umask(022);
+    }
+    void TearDown() override { ::umask(m_mask); }
     std::string path(const char* name) const {
         return QDir(m_dir.path()).filePath(name).toStdString();
     }
@@ -467,36 +547,144 @@ protected:
         QFile in(QString::fromStdString(file));
         return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray("(none)");
     }
+    // The output's private folder with FFmpeg's file in it.
+    PrivateOutput written(const std::string& output, const QByteArray& bytes) {
+        std::string error;
+        PrivateOutput made = makePrivateOutput(output, ++m_seed, error);
+        EXPECT_FALSE(made.folder.empty()) << error;
+        write(made.temporary, bytes);
+        return made;
+    }
+    QStringList entries() const {
+        return QDir(m_dir.path())
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    }
+    static unsigned modeOf(const std::string& file) {
+        struct stat status {};
+        return ::stat(file.c_str(), &status) == 0 ? status.st_mode & 07777 : 0;
+    }
     QTemporaryDir m_dir;
+    mode_t m_mask = 0;
+    std::uint64_t m_seed = 100;
 };
+
+TEST_F(OutputFilesOnDisk, APrivateFolderPassesOverEveryTakenNameAndTouchesNothing) {
+    const std::uint64_t seed = 5;
+    const std::string victim = path("victim.txt");
+    write(victim, "a file the link points to");
+    ASSERT_EQ(::symlink(victim.c_str(), path(privateFolderName(seed, 0).c_str()).c_str()), 0);
+    write(path(privateFolderName(seed, 1).c_str()), "a person's own file");
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir(QString::fromStdString(privateFolderName(seed, 2))));
+
+    std::string error;
+    const PrivateOutput made = makePrivateOutput(path("clip.mp4"), seed, error);
+    EXPECT_EQ(made.folder, path(privateFolderName(seed, 3).c_str())) << error;
+    EXPECT_EQ(made.temporary, made.folder + "/out.mp4");
+    EXPECT_EQ(modeOf(made.folder), 0700u);
+    EXPECT_EQ(made.output, path("clip.mp4"));
+
+    write(made.temporary, "complete");
+    EXPECT_EQ(publishOutput(made, false).name, path("clip.mp4"));
+    EXPECT_EQ(read(victim), "a file the link points to");
+    EXPECT_EQ(read(path(privateFolderName(seed, 1).c_str())), "a person's own file");
+    EXPECT_TRUE(
+        QFileInfo(QString::fromStdString(path(privateFolderName(seed, 0).c_str()))).isSymLink());
+    EXPECT_EQ(entries().size(), 5) << entries().join(u' ').toStdString();
+
+    // A folder the umask would leave unwritable to its owner is private and writable all the
+    // same.
+    ::umask(0277);
+    const PrivateOutput strict = makePrivateOutput(path("strict.mp4"), seed, error);
+    ::umask(022);
+    ASSERT_FALSE(strict.folder.empty()) << error;
+    EXPECT_EQ(modeOf(strict.folder), 0700u);
+    discardOutput(strict);
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(strict.folder)));
+
+    // Without a writable folder nothing is made, and the reason is told.
+    const PrivateOutput none = makePrivateOutput(path("no folder/clip.mp4"), seed, error);
+    EXPECT_TRUE(none.folder.empty());
+    EXPECT_FALSE(error.empty());
+}
 
 TEST_F(OutputFilesOnDisk, ACompleteOutputReplacesAnOldOneAndAnEmptyOneNothing) {
     const std::string output = path("clip.mp4");
-    const std::string temporary = temporaryOutputPath(output);
     write(output, "old");
 
-    write(temporary, "");
-    EXPECT_NE(publishOutput(temporary, output), "");
+    PrivateOutput empty = written(output, "");
+    EXPECT_NE(publishOutput(empty, true).failure, "");
     EXPECT_EQ(read(output), "old");
-    EXPECT_FALSE(QFile::exists(QString::fromStdString(temporary)));
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(empty.folder)));
 
-    EXPECT_NE(publishOutput(temporary, output), "") << "no file was written at all";
+    std::string error;
+    const PrivateOutput nothing = makePrivateOutput(output, ++m_seed, error);
+    EXPECT_NE(publishOutput(nothing, true).failure, "") << "no file was written at all";
     EXPECT_EQ(read(output), "old");
 
-    write(temporary, "complete");
-    EXPECT_EQ(publishOutput(temporary, output), "");
+    const PrivateOutput complete = written(output, "complete");
+    EXPECT_EQ(publishOutput(complete, true).name, output);
     EXPECT_EQ(read(output), "complete");
-    EXPECT_FALSE(QFile::exists(QString::fromStdString(temporary)));
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(complete.folder)));
 
-    write(temporary, "unfinished");
-    discardOutput(temporary);
-    EXPECT_FALSE(QFile::exists(QString::fromStdString(temporary)));
+    const PrivateOutput unfinished = written(output, "unfinished");
+    discardOutput(unfinished);
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(unfinished.folder)));
     EXPECT_EQ(read(output), "complete");
     // A folder under the output's name is not replaced.
     ASSERT_TRUE(QDir().mkpath(QString::fromStdString(path("folder.mp4"))));
-    write(temporaryOutputPath(path("folder.mp4")), "complete");
-    EXPECT_NE(publishOutput(temporaryOutputPath(path("folder.mp4")), path("folder.mp4")), "");
-    EXPECT_FALSE(QFile::exists(QString::fromStdString(temporaryOutputPath(path("folder.mp4")))));
+    const PrivateOutput onFolder = written(path("folder.mp4"), "complete");
+    EXPECT_NE(publishOutput(onFolder, true).failure, "");
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(onFolder.folder)));
+    EXPECT_EQ(entries(), (QStringList{"clip.mp4", "folder.mp4"}));
+}
+
+TEST_F(OutputFilesOnDisk, TheFinishedFileGetsTheModeOfANewFileOrOfTheFileItReplaces) {
+    ::umask(027);
+    const PrivateOutput fresh = written(path("fresh.mp4"), "complete");
+    ASSERT_EQ(::chmod(fresh.temporary.c_str(), 0600), 0);
+    EXPECT_EQ(publishOutput(fresh, false).name, path("fresh.mp4"));
+    EXPECT_EQ(modeOf(path("fresh.mp4")), 0640u);
+    ::umask(022);
+
+    write(path("kept.mp4"), "read-only");
+    ASSERT_EQ(::chmod(path("kept.mp4").c_str(), 0444), 0);
+    const PrivateOutput replacing = written(path("kept.mp4"), "new contents");
+    EXPECT_EQ(publishOutput(replacing, true).name, path("kept.mp4"));
+    EXPECT_EQ(read(path("kept.mp4")), "new contents");
+    EXPECT_EQ(modeOf(path("kept.mp4")), 0444u);
+}
+
+TEST_F(OutputFilesOnDisk, UnderTheNewPolicyNothingIsReplacedAndTheNextNewNameIsTaken) {
+    write(path("clip.mp4"), "there before the end");
+    write(path("clip_New.mp4"), "there too");
+    ASSERT_EQ(::symlink(path("nowhere").c_str(), path("clip_New_New.mp4").c_str()), 0);
+    const PrivateOutput output = written(path("clip.mp4"), "complete");
+    const Publication published = publishOutput(output, false);
+    EXPECT_EQ(published.failure, "");
+    EXPECT_EQ(published.name, path("clip_New_New_New.mp4"));
+    EXPECT_EQ(read(path("clip.mp4")), "there before the end");
+    EXPECT_EQ(read(path("clip_New.mp4")), "there too");
+    EXPECT_EQ(read(path("clip_New_New_New.mp4")), "complete");
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(path("nowhere"))));
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(output.folder)));
+}
+
+TEST_F(OutputFilesOnDisk, ANameBeyondTheFileSystemsLimitFailsAndLeavesNothing) {
+    const long limit = ::pathconf(m_dir.path().toUtf8().constData(), _PC_NAME_MAX);
+    ASSERT_GT(limit, 8);
+    const std::string fits = std::string(static_cast<std::size_t>(limit) - 4, 'a') + ".mp4";
+    EXPECT_TRUE(nameFits(path(fits.c_str())));
+    EXPECT_FALSE(nameFits(path(("b" + fits).c_str())));
+
+    const PrivateOutput longest = written(path(fits.c_str()), "complete");
+    EXPECT_EQ(publishOutput(longest, false).name, path(fits.c_str()));
+    // Taken: its "_New" name would be too long.
+    const PrivateOutput again = written(path(fits.c_str()), "again");
+    const Publication refused = publishOutput(again, false);
+    EXPECT_EQ(refused.name, "");
+    EXPECT_NE(refused.failure.find(OutputNameTooLongWords), std::string::npos) << refused.failure;
+    EXPECT_EQ(read(path(fits.c_str())), "complete");
+    EXPECT_EQ(entries(), QStringList{QString::fromStdString(fits)});
 }
 
 TEST(EncoderOutput, LinesThatSayTheOutputIsNotCompleteAreFoundInAnyPieces) {
@@ -609,7 +797,7 @@ TEST(EncoderArguments, WindowsMediaSoundGetsTheNearestRateAndChannelsTheSourceAl
     EXPECT_FALSE(big.needsSource);
     EXPECT_EQ(valueOf(big.arguments, "-ar"), "48000");
     EXPECT_EQ(valueOf(big.arguments, "-ac"), "2");
-    EXPECT_LT(positionOf(big.arguments, "-ar"), positionOf(big.arguments, "/out/.a.part.wmv"));
+    EXPECT_LT(positionOf(big.arguments, "-ar"), positionOf(big.arguments, "/out/a.wmv"));
 
     // What the encoder takes stays as the source has it.
     for (const SourceFacts& source : {sourceWith(true, true, 44100, 2),
@@ -667,7 +855,7 @@ TEST(EncoderArguments, PspOutputWithoutSoundGetsASilentTrack) {
         EXPECT_EQ(call.arguments[positionOf(call.arguments, "-map") + 1], "0:v:0");
         EXPECT_EQ(valueOf(call.arguments, "-map"), "1:a:0");
         EXPECT_LT(positionOf(call.arguments, "-shortest"),
-                  positionOf(call.arguments, "/out/.a.part.mp4"));
+                  positionOf(call.arguments, "/out/a.mp4"));
         EXPECT_LT(silence, positionOf(call.arguments, "-shortest"));
         // The trim's start stays with the source.
         EXPECT_LT(positionOf(call.arguments, "-ss"), positionOf(call.arguments, "/in/a.mkv"));

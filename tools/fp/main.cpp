@@ -1,9 +1,12 @@
 // fp.dll: the program's encoder. It runs the system's FFmpeg on the program's command line,
 // fitted to today's FFmpeg, and stays beside it for the whole job:
-// - FFmpeg writes each output under a temporary name beside it; the file gets its final name
-//   only when FFmpeg succeeded and is removed otherwise, so a failed, cancelled or stopped job
-//   leaves nothing under the final name, and an existing file is replaced only by a complete
-//   one;
+// - FFmpeg writes each output inside a private folder the launcher makes for it beside the
+//   final file (mode 0700, a fresh name); the file gets its final name only when FFmpeg
+//   succeeded and is removed with the folder otherwise, so a failed, cancelled or stopped job
+//   leaves nothing under the final name, an existing file is replaced only by a complete one and
+//   only where the program's policy allows (otherwise the next "_New" name is taken), and no link
+//   or file of anyone else's is ever written through or removed. The launcher prints the private
+//   folder's name before FFmpeg starts and the final name at the end (OutputReport.h);
 // - the launcher's standard input reaches FFmpeg through a pipe, so the key "q" written to the
 //   launcher still stops FFmpeg, and the launcher knows that the job was cancelled;
 // - FFmpeg's error output passes through unchanged while the launcher watches it for the lines
@@ -20,6 +23,7 @@
 #include "launcher/FileIdentity.h"
 #include "launcher/LauncherOptions.h"
 #include "launcher/OutputFiles.h"
+#include "launcher/OutputReport.h"
 #include "launcher/Progress.h"
 #include "launcher/SourceProbe.h"
 #include "launcher/ToolLookup.h"
@@ -27,6 +31,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -34,6 +39,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <string>
+#include <sys/random.h>
 #include <sys/signalfd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -447,6 +453,46 @@ void EncoderWatch::closeChannel(int& descriptor) {
     }
 }
 
+// Where the private folders' names start: the test's number when one is given, otherwise a
+// random one.
+std::uint64_t privateNameSeed() {
+    if (const char* given = std::getenv(PrivateNameSeedVariable); given && *given) {
+        return std::strtoull(given, nullptr, 10);
+    }
+    std::uint64_t seed = 0;
+    if (getrandom(&seed, sizeof seed, 0) != static_cast<ssize_t>(sizeof seed)) {
+        seed = static_cast<std::uint64_t>(nowMs()) ^ (static_cast<std::uint64_t>(getpid()) << 32);
+    }
+    return seed;
+}
+
+// Makes the private folder of every output written through one and points FFmpeg's line at the
+// files in them. Empty when that was done, otherwise the line that says why not (nothing made
+// is then left).
+std::string placeOutputs(EncoderCall& call, std::vector<PrivateOutput>& placed) {
+    for (const TemporaryOutput& output : call.temporaryOutputs) {
+        if (!nameFits(output.output)) {
+            return "fp.dll: " + std::string(OutputNameTooLongWords) + ": \"" + output.output + "\"";
+        }
+    }
+    const std::uint64_t seed = privateNameSeed();
+    for (const TemporaryOutput& output : call.temporaryOutputs) {
+        std::string error;
+        PrivateOutput made = makePrivateOutput(output.output, seed, error);
+        if (made.folder.empty()) {
+            for (const PrivateOutput& earlier : placed) {
+                discardOutput(earlier);
+            }
+            placed.clear();
+            return "fp.dll: cannot make a private folder for \"" + output.output + "\": " + error;
+        }
+        printLine(std::string(PrivateFolderLine) + escapedName(fileNameOf(made.folder)));
+        call.arguments[output.argument] = made.temporary;
+        placed.push_back(std::move(made));
+    }
+    return {};
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -471,7 +517,7 @@ int main(int argc, char** argv) {
     }
 
     std::vector<std::string> given(argv + 1, argv + argc);
-    [[maybe_unused]] const LauncherOptions options = takeLauncherOptions(given);
+    const LauncherOptions options = takeLauncherOptions(given);
     EncoderCall call = translateEncoderArguments(given, ProgressDescriptor);
     if (call.needsSource) {
         const SourceFacts source = probeSource(findOnPath(kProbe.name), call, launcher, startMask);
@@ -494,9 +540,17 @@ int main(int argc, char** argv) {
     }
     fcntl(keys[1], F_SETFL, O_NONBLOCK);
 
+    std::vector<PrivateOutput> outputs;
+    if (const std::string failure = placeOutputs(call, outputs); !failure.empty()) {
+        printLine(failure);
+        return 1;
+    }
     const pid_t child = fork();
     if (child < 0) {
         printLine(std::string("fp.dll: cannot start ffmpeg: ") + std::strerror(errno));
+        for (const PrivateOutput& output : outputs) {
+            discardOutput(output);
+        }
         return 1;
     }
     if (child == 0) {
@@ -514,13 +568,17 @@ int main(int argc, char** argv) {
     EncoderWatch watch({child, keys[1], errors[0], progress[0], signals}, call.statisticsFile);
     const EncoderVerdict verdict = judgeEncoderEnd(watch.run());
     int exitCode = verdict.exitCode;
-    for (const TemporaryOutput& output : call.temporaryOutputs) {
+    for (const PrivateOutput& output : outputs) {
         if (!verdict.keepOutput || exitCode != 0) {
-            discardOutput(output.temporary);
-        } else if (const std::string failure = publishOutput(output.temporary, output.output);
-                   !failure.empty()) {
-            printLine(failure);
+            discardOutput(output);
+            continue;
+        }
+        const Publication published = publishOutput(output, options.replaceExisting);
+        if (!published.failure.empty()) {
+            printLine(published.failure);
             exitCode = 1;
+        } else {
+            printLine(std::string(WrittenAsLine) + escapedName(fileNameOf(published.name)));
         }
     }
     if (!verdict.message.empty()) {

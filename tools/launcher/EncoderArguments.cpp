@@ -463,11 +463,9 @@ EncoderCall translateEncoderArguments(const std::vector<std::string>& arguments,
         }
         call.outputs.push_back(group.file);
         if (throughTemporaries && isWrittenThroughTemporary(group.file)) {
-            call.temporaryOutputs.push_back({temporaryOutputPath(group.file), group.file});
-            call.arguments.push_back(call.temporaryOutputs.back().temporary);
-        } else {
-            call.arguments.push_back(group.file);
+            call.temporaryOutputs.push_back({group.file, call.arguments.size()});
         }
+        call.arguments.push_back(group.file);
     }
     append(call.arguments, line.trailing);
     call.statisticsFile = lastValue(line, "vstats_file");

@@ -7,10 +7,11 @@
 
 namespace vidora {
 
-// An output that FFmpeg writes under a temporary name, and the name it gets once complete.
+// An output that FFmpeg writes in a private folder (see OutputFiles.h) until it is complete.
 struct TemporaryOutput {
-    std::string temporary;
-    std::string output;
+    std::string output;       // the final name
+    std::size_t argument = 0; // its place in EncoderCall::arguments, where fp.dll puts the file
+                              // it makes in the private folder
 };
 
 // What fp.dll hands to FFmpeg for one encoder command line of the program, and what the
@@ -19,7 +20,7 @@ struct EncoderCall {
     std::vector<std::string> arguments;            // FFmpeg's arguments, without the program name
     std::vector<std::string> inputs;               // every -i value, in order
     std::vector<std::string> outputs;              // every output file, in order, by its final name
-    std::vector<TemporaryOutput> temporaryOutputs; // the outputs written under another name
+    std::vector<TemporaryOutput> temporaryOutputs; // the outputs written in a private folder
     std::string statisticsFile;                    // the -vstats_file value, or empty
     // The row's encoder or container has limits that depend on the source, and no facts about
     // it were given: translate again with the facts of the probe of the only input.
@@ -33,9 +34,9 @@ struct EncoderCall {
 // ignore them there), seeks before decoding, replaces encoders that FFmpeg no longer has and
 // brings rates, bitrates, channels and thread counts into what the chosen encoder and container
 // accept, adding a silent sound track where a container needs sound the source does not bring.
-// Every output file is written under its temporary name (unless -n asks FFmpeg to keep existing
-// files, which then decides itself). With a progressDescriptor of 0 or more, FFmpeg also
-// reports its progress to that descriptor.
+// Every output file is to be written in a private folder (unless -n asks FFmpeg to keep existing
+// files, which then decides itself): the arguments still name the final file there. With a
+// progressDescriptor of 0 or more, FFmpeg also reports its progress to that descriptor.
 EncoderCall translateEncoderArguments(const std::vector<std::string>& arguments,
                                       int progressDescriptor = -1, const SourceFacts& source = {});
 

@@ -16,26 +16,20 @@ constexpr std::size_t KeptLineLength = 512;
 
 } // namespace
 
+IncompleteOutputWatcher::IncompleteOutputWatcher() : m_lines(KeptLineLength) {}
+
 void IncompleteOutputWatcher::feed(std::string_view bytes) {
-    for (char c : bytes) {
-        // FFmpeg ends its progress lines with CR, all others with LF.
-        if (c == '\n' || c == '\r') {
-            takeLine();
-        } else if (m_line.size() < KeptLineLength) {
-            m_line.push_back(c);
-        }
-    }
+    m_lines.feed(bytes, [this](std::string_view line, bool) { takeLine(line); });
 }
 
-void IncompleteOutputWatcher::takeLine() {
+void IncompleteOutputWatcher::takeLine(std::string_view line) {
     if (m_reason.empty()) {
         for (std::string_view start : IncompleteOutputLines) {
-            if (m_line.starts_with(start)) {
-                m_reason = m_line;
+            if (line.starts_with(start)) {
+                m_reason = line;
             }
         }
     }
-    m_line.clear();
 }
 
 EncoderVerdict judgeEncoderEnd(const EncoderEnd& end) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "launcher/OutputLines.h"
+
 #include <string>
 #include <string_view>
 
@@ -10,14 +12,15 @@ namespace vidora {
 // 0: a run that encoded nothing, a trailer or a close that failed (a full disk).
 class IncompleteOutputWatcher {
 public:
+    IncompleteOutputWatcher();
     void feed(std::string_view bytes);
     // The first such line seen; empty while there is none.
     const std::string& reason() const { return m_reason; }
 
 private:
-    void takeLine();
+    void takeLine(std::string_view line);
 
-    std::string m_line;
+    OutputLines m_lines;
     std::string m_reason;
 };
 

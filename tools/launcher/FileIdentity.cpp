@@ -84,10 +84,8 @@ bool sameFile(const std::string& first, const std::string& second) {
 }
 
 std::string inputOverwriteMessage(const EncoderCall& call) {
+    // The files in private folders are new, made for the job: only the final names count.
     std::vector<std::string> written = call.outputs;
-    for (const TemporaryOutput& output : call.temporaryOutputs) {
-        written.push_back(output.temporary);
-    }
     if (!call.statisticsFile.empty()) {
         written.push_back(call.statisticsFile);
     }

@@ -44,4 +44,13 @@ LauncherOptions takeLauncherOptions(std::vector<std::string>& arguments) {
     return options;
 }
 
+std::vector<std::string> launcherArguments(const LauncherOptions& options) {
+    const std::string prefix = kLauncherOptionPrefix;
+    std::vector<std::string> arguments{
+        prefix + "existing=" + (options.replaceExisting ? "overwrite" : "new")};
+    if (options.profileItem > 0)
+        arguments.push_back(prefix + "row=" + std::to_string(options.profileItem));
+    return arguments;
+}
+
 } // namespace vidora

@@ -23,4 +23,8 @@ inline constexpr const char* kLauncherOptionPrefix = "--vidora-";
 // off too and ignored, so a newer program never hands FFmpeg an option it does not know.
 LauncherOptions takeLauncherOptions(std::vector<std::string>& arguments);
 
+// The arguments that tell fp.dll these options, to go in front of the encoder's line; the row
+// only when one is given.
+std::vector<std::string> launcherArguments(const LauncherOptions& options);
+
 } // namespace vidora

@@ -1,25 +1,78 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace vidora {
 
-// The hidden name beside an output under which FFmpeg writes it until the job has succeeded:
-// a dot, the name without its extension, ".part" and the extension, which FFmpeg picks the
-// container from ("/out/clip.mp4" becomes "/out/.clip.part.mp4"). The program names the same
-// file when it clears up after an encoder that was killed.
-std::string temporaryOutputPath(const std::string& output);
+// Each output of a job is written inside a private folder of its own, made with mode 0700 in the
+// folder of the final file, under a short name; a link or a file someone keeps at any name is
+// never written through or removed. The folder's name is this prefix and six letters or digits.
+inline constexpr std::string_view PrivateFolderPrefix = ".vidora-";
 
-// Whether an output is an ordinary file, which fp.dll lets FFmpeg write under its temporary
-// name: not "-", a pipe, a device under /dev or a URL (anything with a ":" before its first
-// "/" may name one of FFmpeg's protocols).
+// When set to a number, the private folders' names follow from it instead of from the system's
+// random source, so that a test knows them in advance.
+inline constexpr const char* PrivateNameSeedVariable = "VIDORA_PRIVATE_NAME_SEED";
+
+// The words of the failure of an output whose final name is longer than its folder allows.
+inline constexpr std::string_view OutputNameTooLongWords = "The output name would be too long";
+
+// The attempt-th (0, 1, ...) name tried for a private folder; a name that is taken, by anything,
+// is passed over for the next one.
+std::string privateFolderName(std::uint64_t seed, unsigned attempt);
+
+// The name FFmpeg writes inside the private folder: "out" and the final name's extension, which
+// FFmpeg picks the container from ("/out/my clip.mp4" gives "out.mp4").
+std::string temporaryFileName(const std::string& output);
+
+// The folder a path lies in ("." for a bare name) and a name joined to a folder.
+std::string folderOf(const std::string& path);
+std::string fileNameOf(const std::string& path);
+std::string pathInFolder(const std::string& folder, const std::string& name);
+
+// Whether an output is an ordinary file, which fp.dll lets FFmpeg write in a private folder:
+// not "-", a pipe, a device under /dev or a URL (anything with a ":" before its first "/" may
+// name one of FFmpeg's protocols).
 bool isWrittenThroughTemporary(const std::string& output);
 
-// Gives a complete output its final name, replacing any file of that name in one step. Empty
-// when that was done, otherwise the line that says why not (the temporary is then removed).
-std::string publishOutput(const std::string& temporary, const std::string& output);
+// The name after an output's name under the "_New" rule: "_New" goes before the first "." of
+// the file name ("/out/clip.mp4" gives "/out/clip_New.mp4").
+std::string nextNewName(const std::string& path);
 
-// Removes the temporary file of an output that is not complete; nothing when there is none.
-void discardOutput(const std::string& temporary);
+// Whether the file name of a path is within the name length its folder's file system takes.
+bool nameFits(const std::string& path);
+
+// The mode a new file gets: 0666 less the umask.
+unsigned newFileMode();
+
+// An output's private folder and the file FFmpeg writes in it.
+struct PrivateOutput {
+    std::string output;    // the final name
+    std::string folder;    // the private folder; empty when none was made
+    std::string temporary; // the file inside it
+};
+
+// Makes the private folder for an output, trying the names privateFolderName gives for the
+// seed. Empty `folder` when none could be made; `error` then says why.
+PrivateOutput makePrivateOutput(const std::string& output, std::uint64_t seed, std::string& error);
+
+// Gives a complete output its final name. With replaceExisting a file already at that name is
+// replaced in one step and its mode kept; otherwise nothing is ever replaced, and when the
+// name is taken (also by a file that appeared while FFmpeg worked) the next "_New" name is
+// used. The private folder is removed. `name` is the final name used, or empty with `failure`
+// the line that says why not (the private folder is then removed with what FFmpeg wrote).
+struct Publication {
+    std::string name;
+    std::string failure;
+};
+Publication publishOutput(const PrivateOutput& output, bool replaceExisting);
+
+// Removes what FFmpeg wrote in an output's private folder and the folder; nothing else.
+void discardOutput(const PrivateOutput& output);
+
+// Removes the file of that name in a private folder and then the folder, if that is empty. A
+// link in the folder's place is not followed.
+void removePrivateFolder(const std::string& folder, const std::string& fileName);
 
 } // namespace vidora

@@ -23,6 +23,7 @@
 #include "preview/PreviewPlayer.h"
 #include "preview/TrimmingWindow.h"
 #include "profiles/Catalogue.h"
+#include "profiles/OptionItems.h"
 #include "profiles/OptionSets.h"
 
 #include <QCloseEvent>
@@ -371,15 +372,11 @@ void MainWindow::lvwAudioTracks_Click() {
     if (m_jobs.count() == 0 || !current.isValid())
         return;
     const Job job = m_jobs.at(current.row());
-    const auto set = [this](const char* category, const char* item, const QString& value) {
-        m_sheet.SetValue(m_sheet.itemAt(QString::fromLatin1(category), QString::fromLatin1(item)),
-                         value);
-    };
-    set("General", "Item Name", job.path);
+    m_sheet.SetValue(m_sheet.itemAt(kItemName), job.path);
     // The job's full length: the one figure of the list that fits the item's name.
-    set("Output Duration", "All Clip Duration", job.videoTime);
-    set("Output Duration", "Start Time", job.start);
-    set("Output Duration", "Stop Time", job.end);
+    m_sheet.SetValue(m_sheet.itemAt(kAllClipDuration), job.videoTime);
+    m_sheet.SetValue(m_sheet.itemAt(kStartTime), job.start);
+    m_sheet.SetValue(m_sheet.itemAt(kStopTime), job.end);
 }
 
 void MainWindow::load() {
@@ -388,8 +385,7 @@ void MainWindow::load() {
     m_progressPanel->hide();
     m_profileChooser->buildCatalogue(m_chooserPictures);
 
-    m_sheet.SetImageList(QStringLiteral("ImageList1"));
-    prolist(m_sheet);
+    fillInitialSheet(m_sheet);
 
     // Only a whole number names a row; anything else leaves the chooser without a selection.
     // A first start, with no profile stored, offers a row whose files play nearly everywhere.

@@ -27,7 +27,7 @@ class PropertySheetTest : public ::testing::Test {
 protected:
     PropertySheetTest() : m_view(m_sheet) {
         m_view.resize(400, 500);
-        prolist(m_sheet);
+        fillInitialSheet(m_sheet);
         m_view.show();
     }
     QModelIndex valueOf(const char* category, const char* caption) const {
@@ -52,7 +52,7 @@ TEST_F(PropertySheetTest, ShowsEveryCategoryOpenAcrossBothColumns) {
     }
 
     // Built again, the sheet shows again the same way.
-    prolist(m_sheet);
+    fillInitialSheet(m_sheet);
     ASSERT_EQ(model->rowCount(), 4);
     EXPECT_TRUE(m_view.isExpanded(model->index(3, 0)));
     EXPECT_TRUE(m_view.isFirstColumnSpanned(3, QModelIndex()));

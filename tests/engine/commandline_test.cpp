@@ -25,7 +25,7 @@ OptionValues workedExampleValues() {
 
 EncoderJob workedExampleJob(int profileIndex, const QString& output) {
     EncoderJob job;
-    job.profileIndex = profileIndex;
+    job.profileIndex = ProfileIndex(profileIndex);
     job.inputPath = QStringLiteral("/in/a.avi");
     job.startSeconds = 0;
     job.durationSeconds = 95;
@@ -58,7 +58,7 @@ JobOptions placeholderOptions() {
 
 EncoderJob placeholderJob(int profileIndex) {
     EncoderJob job;
-    job.profileIndex = profileIndex;
+    job.profileIndex = ProfileIndex(profileIndex);
     job.inputPath = QStringLiteral("IN");
     job.startSeconds = 7;
     job.durationSeconds = 42;

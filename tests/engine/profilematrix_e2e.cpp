@@ -169,13 +169,13 @@ QString categoryOf(const QString& item) {
 std::vector<MatrixCase> casesOn(const QString& source) {
     const QString suffix = source.isEmpty() ? QString() : u'_' + source;
     std::vector<MatrixCase> cases;
-    for (int row = 0; row < Catalogue::RowCount; ++row)
-        if (Catalogue::row(row)->kind == RowKind::Profile)
+    for (int row = 0; row < Catalogue::rowCount(); ++row)
+        if (Catalogue::row(ProfileIndex(row))->kind == RowKind::Profile)
             cases.push_back({row, QStringLiteral("row%1").arg(row) + suffix, source, {}, {}});
     for (int row : {91, 92, 93}) {
         OptionSheet sheet;
-        prolist(sheet);
-        applyOptionSet(sheet, row);
+        fillInitialSheet(sheet);
+        applyOptionSet(sheet, ProfileIndex(row));
         for (const char* caption : {"Video Codec", "Audio Codec"}) {
             const QString item = QString::fromLatin1(caption);
             const OptionItem* found = sheet.itemAt(categoryOf(item), item);
@@ -284,7 +284,7 @@ class ProfileMatrix : public ::testing::TestWithParam<MatrixCase> {};
 TEST_P(ProfileMatrix, ConvertsTheSourceOrRefusesItCleanly) {
     const MatrixCase& c = GetParam();
     const SourceKind& kind = sourceKind(c.source);
-    const QString caption = QString::fromLatin1(Catalogue::row(c.row)->caption);
+    const QString caption = QString::fromLatin1(Catalogue::row(ProfileIndex(c.row))->caption);
     const QString extension = Catalogue::outputExtension(caption);
 
     QString error;
@@ -304,8 +304,8 @@ TEST_P(ProfileMatrix, ConvertsTheSourceOrRefusesItCleanly) {
     ASSERT_TRUE(QFile::link(source, input));
 
     OptionSheet sheet;
-    prolist(sheet);
-    applyOptionSet(sheet, c.row);
+    fillInitialSheet(sheet);
+    applyOptionSet(sheet, ProfileIndex(c.row));
     if (!c.item.isEmpty()) {
         ASSERT_TRUE(sheet.SetValue(sheet.itemAt(categoryOf(c.item), c.item), c.value));
     }
@@ -315,7 +315,7 @@ TEST_P(ProfileMatrix, ConvertsTheSourceOrRefusesItCleanly) {
     ASSERT_TRUE(options);
 
     EncoderJob job;
-    job.profileIndex = c.row;
+    job.profileIndex = ProfileIndex(c.row);
     job.inputPath = input;
     job.startSeconds = c.start;
     job.durationSeconds = c.duration;

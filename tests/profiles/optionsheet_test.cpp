@@ -41,7 +41,7 @@ OptionItem* find(const OptionSheet& sheet, const char* category, const char* cap
 
 TEST(Prolist, BuildsEveryCategoryAndItemInOrderWithItsDefault) {
     OptionSheet sheet;
-    prolist(sheet);
+    fillInitialSheet(sheet);
 
     std::size_t next = 0;
     QStringList categories;
@@ -84,7 +84,7 @@ TEST(Prolist, BuildsEveryCategoryAndItemInOrderWithItsDefault) {
 
 TEST(Prolist, DefaultsNeedNotBeTheFirstChoice) {
     OptionSheet sheet;
-    prolist(sheet);
+    fillInitialSheet(sheet);
     const OptionItem* framerate = find(sheet, "Video Options", "Video Framerate");
     ASSERT_NE(framerate, nullptr);
     EXPECT_EQ(sheet.GetValue(framerate), QStringLiteral("29.97"));
@@ -97,23 +97,23 @@ TEST(Prolist, DefaultsNeedNotBeTheFirstChoice) {
 
 TEST(Prolist, RebuildingStartsAfresh) {
     OptionSheet sheet;
-    prolist(sheet);
+    fillInitialSheet(sheet);
     OptionItem* codec = find(sheet, "Video Options", "Video Codec");
     sheet.SetValue(codec, QStringLiteral("x264"));
     sheet.AddChoice(codec, QStringLiteral("extra"));
 
-    prolist(sheet);
+    fillInitialSheet(sheet);
     EXPECT_EQ(sheet.categoryCount(), 4);
     codec = find(sheet, "Video Options", "Video Codec");
     ASSERT_NE(codec, nullptr);
     EXPECT_EQ(codec->value(), QStringLiteral("xvid"));
     EXPECT_EQ(codec->choices(), (QStringList{"xvid", "mpeg4", "x264"}));
-    EXPECT_EQ(sheet.imageList(), QStringLiteral("ImageList1"));
+    EXPECT_EQ(sheet.pictureListName(), QStringLiteral("ImageList1"));
 }
 
 TEST(OptionSheet, FindsOnlyExactCaptionsWithinTheirCategory) {
     OptionSheet sheet;
-    prolist(sheet);
+    fillInitialSheet(sheet);
 
     EXPECT_NE(sheet.FindCategory(QStringLiteral("Video Options")), nullptr);
     EXPECT_EQ(sheet.FindCategory(QStringLiteral("video options")), nullptr);
@@ -164,7 +164,7 @@ TEST(OptionSheet, ChoicesKeepOrderAndDuplicatesAndAreIndependentOfTheValue) {
 
 TEST(OptionSheet, TextItemsHaveNoChoicesButDisplayOnlyItemsTakeProgramValues) {
     OptionSheet sheet;
-    prolist(sheet);
+    fillInitialSheet(sheet);
     OptionItem* start = find(sheet, "Output Duration", "Start Time");
     ASSERT_NE(start, nullptr);
 
@@ -179,7 +179,7 @@ TEST(OptionSheet, TextItemsHaveNoChoicesButDisplayOnlyItemsTakeProgramValues) {
 
 TEST(OptionSheet, ClearCategoriesRemovesEverything) {
     OptionSheet sheet;
-    prolist(sheet);
+    fillInitialSheet(sheet);
     sheet.ClearCategories();
     EXPECT_EQ(sheet.categoryCount(), 0);
     EXPECT_EQ(sheet.FindCategory(QStringLiteral("Video Options")), nullptr);
@@ -209,7 +209,7 @@ TEST(OptionSheet, AnnouncesEveryChangeAViewMustMirror) {
     QObject::connect(&sheet, &OptionSheet::displayOnlyChanged,
                      [&](OptionItem* i) { displayOnly.push_back(i); });
 
-    prolist(sheet);
+    fillInitialSheet(sheet);
     cleared.clear();
     sheet.ClearCategories();
     EXPECT_EQ(cleared, (std::vector<int>{4, 0}));
@@ -245,7 +245,7 @@ TEST(OptionSheet, AnnouncesEveryChangeAViewMustMirror) {
 
 TEST(ReadOptionValues, ReadsTheTenValuesIntoTheirFields) {
     OptionSheet sheet;
-    prolist(sheet);
+    fillInitialSheet(sheet);
     std::optional<OptionValues> values = readOptionValues(sheet);
     ASSERT_TRUE(values.has_value());
     EXPECT_EQ(values->videoCodec, QStringLiteral("xvid"));
@@ -288,7 +288,7 @@ TEST(ReadOptionValues, AnyMissingItemGivesNoValues) {
     // Each video and audio item left out in turn: without one of the ten read ones there are
     // no values; without "A/V Sync", which nobody reads, there are.
     OptionSheet built;
-    prolist(built);
+    fillInitialSheet(built);
     for (const BuiltItem& leftOut : kBuiltSheet) {
         if (!QByteArray(leftOut.category).endsWith("Options"))
             continue;

@@ -48,28 +48,28 @@ TEST(OptionSheetModel, FollowsTheSheetThroughBuildsChangesAndClears) {
     EXPECT_EQ(model.headerData(kCaption, Qt::Horizontal).toString(), QStringLiteral("Property"));
     EXPECT_EQ(model.headerData(kValue, Qt::Horizontal).toString(), QStringLiteral("Value"));
 
-    prolist(sheet);
+    fillInitialSheet(sheet);
     expectMirrors(model, sheet);
     EXPECT_EQ(model.rowCount(), 4);
 
     for (int row : {26, 34, 88, 95})
-        applyOptionSet(sheet, row);
+        applyOptionSet(sheet, ProfileIndex(row));
     expectMirrors(model, sheet);
 
-    prolist(sheet); // cleared and built again
+    fillInitialSheet(sheet); // cleared and built again
     expectMirrors(model, sheet);
     sheet.ClearCategories();
     EXPECT_EQ(model.rowCount(), 0);
 
     // A model made over a sheet that is already built shows it as well.
-    prolist(sheet);
+    fillInitialSheet(sheet);
     OptionSheetModel late(&sheet);
     expectMirrors(late, sheet);
 }
 
 TEST(OptionSheetModel, AnnouncesAValueChangeOnItsRowOnly) {
     OptionSheet sheet;
-    prolist(sheet);
+    fillInitialSheet(sheet);
     OptionSheetModel model(&sheet);
     QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
     QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
@@ -94,7 +94,7 @@ TEST(OptionSheetModel, AnnouncesAValueChangeOnItsRowOnly) {
 
 TEST(OptionSheetModel, EditsReachTheSheetOnlyWhereTheUserMayEdit) {
     OptionSheet sheet;
-    prolist(sheet);
+    fillInitialSheet(sheet);
     OptionSheetModel model(&sheet);
     OptionItem* codec = find(sheet, "Video Options", "Video Codec");
     OptionItem* start = find(sheet, "Output Duration", "Start Time");
@@ -123,7 +123,7 @@ TEST(OptionSheetModel, EditsReachTheSheetOnlyWhereTheUserMayEdit) {
 
 TEST(OptionSheetModel, ValueToolTipsListTheChoicesWhenSwitchedOn) {
     OptionSheet sheet;
-    prolist(sheet);
+    fillInitialSheet(sheet);
     OptionSheetModel model(&sheet);
     const QModelIndex codec = model.indexOf(find(sheet, "Video Options", "Video Codec"));
     const QModelIndex name = model.indexOf(find(sheet, "General", "Item Name"));
@@ -142,7 +142,7 @@ TEST(OptionSheetModel, ValueToolTipsListTheChoicesWhenSwitchedOn) {
 
 TEST(OptionSheetModel, OutlivesItsSheet) {
     auto sheet = std::make_unique<OptionSheet>();
-    prolist(*sheet);
+    fillInitialSheet(*sheet);
     OptionSheetModel model(sheet.get());
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
     const QPersistentModelIndex codec = model.indexOf(find(*sheet, "Video Options", "Video Codec"));

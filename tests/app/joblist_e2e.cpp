@@ -143,13 +143,13 @@ TEST_F(JobListWindow, RemoveAndClearWorkOnTheSelection) {
 
 TEST_F(JobListWindow, ClickShowsTheJobInTheSheet) {
     const QString a = clip(QStringLiteral("shown.avi"), 2);
-    m_window->lvwAudioTracks_Click(); // an empty list changes nothing
+    m_window->showJobInSheet(); // an empty list changes nothing
     EXPECT_EQ(sheetValue("General", "Item Name"), QStringLiteral("Auto"));
     drop({a});
     m_window->jobs().setField(0, JobField::End, QStringLiteral("0:05:10"));
     QTreeView* view = m_window->jobListView();
     view->setCurrentIndex(view->model()->index(0, 2));
-    m_window->lvwAudioTracks_Click();
+    m_window->showJobInSheet();
     EXPECT_EQ(sheetValue("General", "Item Name"), a);
     EXPECT_EQ(sheetValue("Output Duration", "Start Time"), QStringLiteral("0:00:00"));
     EXPECT_EQ(sheetValue("Output Duration", "Stop Time"), QStringLiteral("0:05:10"));

@@ -217,8 +217,9 @@ void MainWindow::buildMenus() {
 }
 
 void MainWindow::updateCommands() {
+    // The list is locked exactly while a run goes on.
     const EnabledCommands enabled =
-        enabledCommands({m_run.isRunning(), m_prober.isBusy(), m_jobs.count(), m_jobs.canUndo()});
+        enabledCommands({m_jobs.isLocked(), m_prober.isBusy(), m_jobs.count(), m_jobs.canUndo()});
     for (const CommandRow& row : commandRows())
         action(row.command)->setEnabled(commandEnabled(enabled, row.command));
     m_preview->setStartControlsEnabled(commandEnabled(enabled, Command::PlaySelectedFile));

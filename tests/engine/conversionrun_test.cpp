@@ -295,8 +295,7 @@ TEST_F(Run, EncoderErrorFailsTheJobAndShowsWhy) {
 }
 
 TEST_F(Run, UnusableOptionValuesFailTheJob) {
-    OptionItem* bitrate =
-        context.sheet.itemAt(QStringLiteral("Audio Options"), QStringLiteral("Audio Bitrate"));
+    OptionItem* bitrate = context.sheet.itemAt(kAudioBitrate);
     context.sheet.SetValue(bitrate, QStringLiteral("lots"));
     addJobs({QStringLiteral("a.avi")});
     context.jobs.emplace_back(input(QStringLiteral("b.avi")), QStringLiteral("0:00:00"),

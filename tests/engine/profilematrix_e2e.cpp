@@ -150,19 +150,13 @@ QString sourceFile(const SourceKind& kind, QString* error) {
 struct MatrixCase {
     int row = 0;
     QString label;
-    QString source; // a kind's name, empty for the plain clip
-    QString item;   // an item set after the row's option set, empty for none
+    QString source;                  // a kind's name, empty for the plain clip
+    std::optional<ItemAddress> item; // an item set after the row's option set
     QString value;
     int start = 0;
     int duration = kClipSeconds;
     double threads = 2;
 };
-
-// The category of the few items the matrix sets: the video items, or else the audio items.
-QString categoryOf(const QString& item) {
-    return item.startsWith(u"Video") ? QStringLiteral("Video Options")
-                                     : QStringLiteral("Audio Options");
-}
 
 // Every profile row, every codec the customisable rows offer, and the options that change a
 // command line's shape, each on one source.
@@ -176,23 +170,24 @@ std::vector<MatrixCase> casesOn(const QString& source) {
         OptionSheet sheet;
         fillInitialSheet(sheet);
         applyOptionSet(sheet, ProfileIndex(row));
-        for (const char* caption : {"Video Codec", "Audio Codec"}) {
-            const QString item = QString::fromLatin1(caption);
-            const OptionItem* found = sheet.itemAt(categoryOf(item), item);
+        for (const ItemAddress& item : {kVideoCodec, kAudioCodec}) {
+            const OptionItem* found = sheet.itemAt(item);
             for (const QString& choice : found->choices()) {
                 QString name = choice;
                 name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]")),
                              QStringLiteral("_"));
-                cases.push_back(
-                    {row, QStringLiteral("row%1_%2_%3").arg(row).arg(item.left(1), name) + suffix,
-                     source, item, choice});
+                cases.push_back({row,
+                                 QStringLiteral("row%1_%2_%3")
+                                         .arg(row)
+                                         .arg(QChar::fromLatin1(item.caption[0]), name) +
+                                     suffix,
+                                 source, item, choice});
             }
         }
     }
-    const QString disable = QStringLiteral("Disable Audio");
     for (int row : {1, 25, 36})
-        cases.push_back({row, QStringLiteral("row%1_no_audio").arg(row) + suffix, source, disable,
-                         QStringLiteral("Yes")});
+        cases.push_back({row, QStringLiteral("row%1_no_audio").arg(row) + suffix, source,
+                         kDisableAudio, QStringLiteral("Yes")});
     MatrixCase trimmed{1, QStringLiteral("row1_trimmed") + suffix, source, {}, {}};
     trimmed.start = 1;
     trimmed.duration = 1;
@@ -221,13 +216,13 @@ std::vector<MatrixCase> matrixCases() {
         for (MatrixCase& c : casesOn(source)) {
             const bool limited = std::find(std::begin(kRowsWithLimits), std::end(kRowsWithLimits),
                                            c.row) != std::end(kRowsWithLimits);
-            if (allSources || (limited && c.item.isEmpty() && c.threads == 2))
+            if (allSources || (limited && !c.item && c.threads == 2))
                 cases.push_back(std::move(c));
         }
         // "Disable Audio" on the PSP rows, where it asks for a silent track.
         if (!allSources && (source == u"silent" || source == u"surround96k"))
-            cases.push_back({25, u"row25_no_audio_" + source, source,
-                             QStringLiteral("Disable Audio"), QStringLiteral("Yes")});
+            cases.push_back(
+                {25, u"row25_no_audio_" + source, source, kDisableAudio, QStringLiteral("Yes")});
     }
     return cases;
 }
@@ -306,8 +301,8 @@ TEST_P(ProfileMatrix, ConvertsTheSourceOrRefusesItCleanly) {
     OptionSheet sheet;
     fillInitialSheet(sheet);
     applyOptionSet(sheet, ProfileIndex(c.row));
-    if (!c.item.isEmpty()) {
-        ASSERT_TRUE(sheet.SetValue(sheet.itemAt(categoryOf(c.item), c.item), c.value));
+    if (c.item) {
+        ASSERT_TRUE(sheet.SetValue(sheet.itemAt(*c.item), c.value));
     }
     const auto values = readOptionValues(sheet);
     ASSERT_TRUE(values);

@@ -35,10 +35,6 @@ constexpr BuiltItem kBuiltSheet[] = {
     {"Audio Options", "A/V Sync", OptionKind::List, "Basic", false},
 };
 
-OptionItem* find(const OptionSheet& sheet, const char* category, const char* caption) {
-    return sheet.itemAt(QString::fromLatin1(category), QString::fromLatin1(caption));
-}
-
 TEST(Prolist, BuildsEveryCategoryAndItemInOrderWithItsDefault) {
     OptionSheet sheet;
     fillInitialSheet(sheet);
@@ -85,12 +81,12 @@ TEST(Prolist, BuildsEveryCategoryAndItemInOrderWithItsDefault) {
 TEST(Prolist, DefaultsNeedNotBeTheFirstChoice) {
     OptionSheet sheet;
     fillInitialSheet(sheet);
-    const OptionItem* framerate = find(sheet, "Video Options", "Video Framerate");
+    const OptionItem* framerate = sheet.itemAt(kVideoFramerate);
     ASSERT_NE(framerate, nullptr);
     EXPECT_EQ(sheet.GetValue(framerate), QStringLiteral("29.97"));
     EXPECT_EQ(framerate->choices().first(), QStringLiteral("Auto"));
 
-    const QStringList bitrates = find(sheet, "Video Options", "Video Bitrate")->choices();
+    const QStringList bitrates = sheet.itemAt(kVideoBitrate)->choices();
     EXPECT_EQ(bitrates.indexOf(QStringLiteral("1152")),
               bitrates.indexOf(QStringLiteral("1500")) + 1);
 }
@@ -98,13 +94,13 @@ TEST(Prolist, DefaultsNeedNotBeTheFirstChoice) {
 TEST(Prolist, RebuildingStartsAfresh) {
     OptionSheet sheet;
     fillInitialSheet(sheet);
-    OptionItem* codec = find(sheet, "Video Options", "Video Codec");
+    OptionItem* codec = sheet.itemAt(kVideoCodec);
     sheet.SetValue(codec, QStringLiteral("x264"));
     sheet.AddChoice(codec, QStringLiteral("extra"));
 
     fillInitialSheet(sheet);
     EXPECT_EQ(sheet.categoryCount(), 4);
-    codec = find(sheet, "Video Options", "Video Codec");
+    codec = sheet.itemAt(kVideoCodec);
     ASSERT_NE(codec, nullptr);
     EXPECT_EQ(codec->value(), QStringLiteral("xvid"));
     EXPECT_EQ(codec->choices(), (QStringList{"xvid", "mpeg4", "x264"}));
@@ -165,7 +161,7 @@ TEST(OptionSheet, ChoicesKeepOrderAndDuplicatesAndAreIndependentOfTheValue) {
 TEST(OptionSheet, TextItemsHaveNoChoicesButDisplayOnlyItemsTakeProgramValues) {
     OptionSheet sheet;
     fillInitialSheet(sheet);
-    OptionItem* start = find(sheet, "Output Duration", "Start Time");
+    OptionItem* start = sheet.itemAt(kStartTime);
     ASSERT_NE(start, nullptr);
 
     EXPECT_FALSE(sheet.AddChoice(start, QStringLiteral("0:00:00")));
@@ -260,15 +256,12 @@ TEST(ReadOptionValues, ReadsTheTenValuesIntoTheirFields) {
     EXPECT_EQ(values->audioChannel, QStringLiteral("2"));
 
     // Distinct texts everywhere, so a field reading the wrong item shows.
-    const std::vector<std::pair<const char*, const char*>> items{
-        {"Video Options", "Video Codec"},     {"Video Options", "Aspect Ratio"},
-        {"Video Options", "Video Size"},      {"Video Options", "Video Bitrate"},
-        {"Video Options", "Video Framerate"}, {"Audio Options", "Audio Codec"},
-        {"Audio Options", "Disable Audio"},   {"Audio Options", "Audio Bitrate"},
-        {"Audio Options", "Sample Rate"},     {"Audio Options", "Audio Channel"}};
-    for (const auto& [category, caption] : items)
-        sheet.SetValue(find(sheet, category, caption), QString::fromLatin1(caption) + u'!');
-    sheet.SetValue(find(sheet, "Audio Options", "A/V Sync"), QStringLiteral("Default"));
+    const std::vector<ItemAddress> items{
+        kVideoCodec, kAspectRatio,  kVideoSize,    kVideoBitrate, kVideoFramerate,
+        kAudioCodec, kDisableAudio, kAudioBitrate, kSampleRate,   kAudioChannel};
+    for (const ItemAddress& item : items)
+        sheet.SetValue(sheet.itemAt(item), QString::fromLatin1(item.caption) + u'!');
+    sheet.SetValue(sheet.itemAt(kAvSync), QStringLiteral("Default"));
 
     values = readOptionValues(sheet);
     ASSERT_TRUE(values.has_value());

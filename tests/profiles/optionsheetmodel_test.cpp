@@ -14,10 +14,6 @@ namespace {
 constexpr int kCaption = OptionSheetModel::kCaptionColumn;
 constexpr int kValue = OptionSheetModel::kValueColumn;
 
-OptionItem* find(const OptionSheet& sheet, const char* category, const char* caption) {
-    return sheet.itemAt(QString::fromLatin1(category), QString::fromLatin1(caption));
-}
-
 // The model shows exactly what the sheet holds, row by row.
 void expectMirrors(const OptionSheetModel& model, const OptionSheet& sheet) {
     ASSERT_EQ(model.rowCount(), sheet.categoryCount());
@@ -75,7 +71,7 @@ TEST(OptionSheetModel, AnnouncesAValueChangeOnItsRowOnly) {
     QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
     QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
 
-    OptionItem* size = find(sheet, "Video Options", "Video Size");
+    OptionItem* size = sheet.itemAt(kVideoSize);
     sheet.SetValue(size, QStringLiteral("640x480"));
     sheet.SetValue(size, QStringLiteral("640x480")); // no change, nothing announced
     ASSERT_EQ(changed.size(), 1);
@@ -96,8 +92,8 @@ TEST(OptionSheetModel, EditsReachTheSheetOnlyWhereTheUserMayEdit) {
     OptionSheet sheet;
     fillInitialSheet(sheet);
     OptionSheetModel model(&sheet);
-    OptionItem* codec = find(sheet, "Video Options", "Video Codec");
-    OptionItem* start = find(sheet, "Output Duration", "Start Time");
+    OptionItem* codec = sheet.itemAt(kVideoCodec);
+    OptionItem* start = sheet.itemAt(kStartTime);
 
     const QModelIndex codecValue = model.indexOf(codec, kValue);
     EXPECT_TRUE(model.flags(codecValue) & Qt::ItemIsEditable);
@@ -125,8 +121,8 @@ TEST(OptionSheetModel, ValueToolTipsListTheChoicesWhenSwitchedOn) {
     OptionSheet sheet;
     fillInitialSheet(sheet);
     OptionSheetModel model(&sheet);
-    const QModelIndex codec = model.indexOf(find(sheet, "Video Options", "Video Codec"));
-    const QModelIndex name = model.indexOf(find(sheet, "General", "Item Name"));
+    const QModelIndex codec = model.indexOf(sheet.itemAt(kVideoCodec));
+    const QModelIndex name = model.indexOf(sheet.itemAt(kItemName));
     EXPECT_FALSE(codec.data(Qt::ToolTipRole).isValid());
 
     QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
@@ -136,7 +132,7 @@ TEST(OptionSheetModel, ValueToolTipsListTheChoicesWhenSwitchedOn) {
     EXPECT_FALSE(name.data(Qt::ToolTipRole).isValid()) << "a text item has no choices";
     EXPECT_FALSE(codec.siblingAtColumn(kCaption).data(Qt::ToolTipRole).isValid());
 
-    sheet.AddChoice(find(sheet, "Video Options", "Video Codec"), QStringLiteral("xvid"));
+    sheet.AddChoice(sheet.itemAt(kVideoCodec), QStringLiteral("xvid"));
     EXPECT_EQ(codec.data(Qt::ToolTipRole).toString(), QStringLiteral("xvid, mpeg4, x264, xvid"));
 }
 
@@ -145,7 +141,7 @@ TEST(OptionSheetModel, OutlivesItsSheet) {
     fillInitialSheet(*sheet);
     OptionSheetModel model(sheet.get());
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
-    const QPersistentModelIndex codec = model.indexOf(find(*sheet, "Video Options", "Video Codec"));
+    const QPersistentModelIndex codec = model.indexOf(sheet->itemAt(kVideoCodec));
     sheet.reset();
     EXPECT_EQ(model.rowCount(), 0);
     EXPECT_FALSE(codec.isValid());

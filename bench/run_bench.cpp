@@ -32,7 +32,7 @@ using namespace vidora;
 
 namespace {
 
-constexpr int kProfile = 1; // "Apple iPad MPEG-4 Movie(*.mp4)"
+constexpr ProfileIndex kProfile{1}; // "Apple iPad MPEG-4 Movie(*.mp4)"
 
 class Quiet : public Messages, public Desktop {
 public:
@@ -46,7 +46,7 @@ public:
 class OneJob : public RunContext {
 public:
     OneJob(QString clip, QString end) : m_clip(std::move(clip)), m_end(std::move(end)) {
-        prolist(m_sheet);
+        fillInitialSheet(m_sheet);
         applyOptionSet(m_sheet, kProfile);
     }
     int jobCount() const override { return 1; }
@@ -55,7 +55,7 @@ public:
     QString jobEnd(int) const override { return m_end; }
     QString jobVideoTime(int) const override { return m_end; }
     void setJobStatus(int, const QString& status, const QString&) override { m_status = status; }
-    int selectedItemNumber() const override { return kProfile + 1; }
+    int selectedItemNumber() const override { return Catalogue::itemNumber(kProfile); }
     QString selectedCaption() const override {
         return QString::fromLatin1(Catalogue::row(kProfile)->caption);
     }

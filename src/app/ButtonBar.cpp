@@ -11,27 +11,6 @@
 
 namespace vidora {
 
-namespace {
-
-struct ButtonEntry {
-    const char* name;
-    const char* caption;
-    const char* picture; // file in the "buttons" folder
-};
-
-// The bar's buttons from left to right; "CONVERT NOW" stands apart at the right end.
-constexpr ButtonEntry kButtons[] = {
-    {"Image1", "Add Files", "add.png"},
-    {"Image2", "Remove File", "remove.png"},
-    {"Image9", "Clear All", "clear.png"},
-    {"Image10", "Settings", "settings.png"},
-    {"Image8", "Help", "help.png"},
-    {"Image7", "EXIT", "exit.png"},
-    {"Image11", "CONVERT NOW", "convert.png"},
-};
-
-} // namespace
-
 PictureButton::PictureButton(const QString& objectName, const QString& caption, QWidget* parent)
     : QToolButton(parent) {
     setObjectName(objectName);
@@ -67,25 +46,29 @@ ButtonBar::ButtonBar(QWidget* parent) : QFrame(parent) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(10, 6, 10, 6);
     row->setSpacing(6);
-    for (const ButtonEntry& entry : kButtons) {
-        auto* button = new PictureButton(QString::fromLatin1(entry.name),
-                                         QString::fromLatin1(entry.caption), this);
-        button->setProperty("picture", QString::fromLatin1(entry.picture));
-        if (button->objectName() == u"Image11")
+    const std::span<const Command> commands = buttonBarCommands();
+    for (const Command command : commands) {
+        const CommandRow& entry = commandRow(command);
+        auto* button = new PictureButton(QString::fromLatin1(entry.button),
+                                         QString::fromLatin1(entry.buttonCaption), this);
+        button->setProperty("picture", QString::fromLatin1(entry.buttonPicture));
+        if (command == commands.back())
             row->addStretch(1);
         row->addWidget(button);
         m_buttons << button;
     }
 }
 
-void ButtonBar::bind(const QString& buttonName, QAction* action) {
-    PictureButton* target = button(buttonName);
-    if (!target || !action)
-        return;
-    connect(target, &QToolButton::clicked, action, &QAction::trigger);
-    const auto follow = [target, action] { target->setEnabled(action->isEnabled()); };
-    connect(action, &QAction::changed, target, follow);
-    follow();
+void ButtonBar::bind(const CommandActions& actions) {
+    const std::span<const Command> commands = buttonBarCommands();
+    for (std::size_t at = 0; at < commands.size(); ++at) {
+        PictureButton* target = m_buttons.at(static_cast<qsizetype>(at));
+        QAction* action = actions[static_cast<std::size_t>(commands[at])];
+        connect(target, &QToolButton::clicked, action, &QAction::trigger);
+        const auto follow = [target, action] { target->setEnabled(action->isEnabled()); };
+        connect(action, &QAction::changed, target, follow);
+        follow();
+    }
 }
 
 void ButtonBar::loadPictures(const QString& programFolder) {

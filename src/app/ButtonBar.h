@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/Menus.h"
+
 #include <QFrame>
 #include <QList>
 #include <QToolButton>
@@ -22,15 +24,15 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
 };
 
-// The button bar `Picture3` with its seven picture buttons. Each button triggers the action
-// of the menu item it stands for, and is enabled exactly when that action is.
+// The button bar `Picture3` with the picture buttons of the commands that have one. Each
+// button triggers its command's action, and is enabled exactly when that action is.
 class ButtonBar : public QFrame {
     Q_OBJECT
 public:
     explicit ButtonBar(QWidget* parent = nullptr);
 
-    // Binds the button `Image<n>` to an action: a click triggers it.
-    void bind(const QString& buttonName, QAction* action);
+    // Binds every button to its command's action: a click triggers it.
+    void bind(const CommandActions& actions);
     // Loads the buttons' pictures from the program folder's "buttons" folder.
     void loadPictures(const QString& programFolder);
     PictureButton* button(const QString& name) const;

@@ -23,6 +23,7 @@
 #include "preview/PreviewPlayer.h"
 #include "preview/TrimmingWindow.h"
 #include "profiles/Catalogue.h"
+#include "profiles/OptionItems.h"
 #include "profiles/OptionSets.h"
 
 #include <QCloseEvent>
@@ -40,26 +41,6 @@
 #include <QVBoxLayout>
 
 namespace vidora {
-
-namespace {
-
-// Which picture button stands for which menu item.
-constexpr std::pair<const char*, const char*> kButtonActions[] = {
-    {"Image1", "AddFiles"}, {"Image2", "RemoveSelectedFile"}, {"Image9", "ClearAllFiles"},
-    {"Image10", "options"}, {"Image8", "helphelp"},           {"Image7", "exit"},
-    {"Image11", "BurnNow"},
-};
-
-// Menu entries with nothing behind them.
-constexpr const char* kWithoutAction[] = {"checkupdate"};
-
-// Entries that change the job list or start a run: disabled while a run is in progress.
-constexpr const char* kLockedWhileRunning[] = {
-    "AddFiles",           "RemoveSelectedFile", "ClearAllFiles", "AddFiless",
-    "RemoveSelectedItem", "ClearAllItems",      "BurnNow",       "convertnow1",
-};
-
-} // namespace
 
 // What the conversion run reads from this window: the job list, the chosen profile and the
 // option sheet.
@@ -102,6 +83,7 @@ MainWindow::MainWindow(QWidget* parent)
     buildMenus();
     connectRun();
     wirePreview();
+    updateCommands();
     load();
 }
 
@@ -110,7 +92,11 @@ MainWindow::~MainWindow() {
 }
 
 QAction* MainWindow::action(const QString& name) const {
-    return m_actions.value(name);
+    return actionByItemName(m_actions, name);
+}
+
+QAction* MainWindow::action(Command command) const {
+    return m_actions[static_cast<std::size_t>(command)];
 }
 
 void MainWindow::buildLayout() {
@@ -132,28 +118,28 @@ void MainWindow::buildLayout() {
 
     m_videoList = new QGroupBox(QStringLiteral("Video List"), central);
     m_videoList->setObjectName(QStringLiteral("VideoListFrame"));
-    m_lvwAudioTracks = new QTreeView(m_videoList);
-    m_lvwAudioTracks->setObjectName(QStringLiteral("lvwAudioTracks"));
-    m_lvwAudioTracks->setRootIsDecorated(false);
-    m_lvwAudioTracks->setUniformRowHeights(true);
-    m_lvwAudioTracks->setAlternatingRowColors(true);
-    m_lvwAudioTracks->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_lvwAudioTracks->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_lvwAudioTracks->setContextMenuPolicy(Qt::NoContextMenu);
-    m_lvwAudioTracks->viewport()->installEventFilter(this);
-    m_lvwAudioTracks->viewport()->setAcceptDrops(true);
+    m_jobListView = new QTreeView(m_videoList);
+    m_jobListView->setObjectName(QStringLiteral("lvwAudioTracks"));
+    m_jobListView->setRootIsDecorated(false);
+    m_jobListView->setUniformRowHeights(true);
+    m_jobListView->setAlternatingRowColors(true);
+    m_jobListView->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_jobListView->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_jobListView->setContextMenuPolicy(Qt::NoContextMenu);
+    m_jobListView->viewport()->installEventFilter(this);
+    m_jobListView->viewport()->setAcceptDrops(true);
     m_jobModel = new JobTableModel(&m_jobs, this);
-    m_lvwAudioTracks->setModel(m_jobModel);
+    m_jobListView->setModel(m_jobModel);
     // Long paths keep their end, the file's own name, in sight.
-    m_lvwAudioTracks->setTextElideMode(Qt::ElideLeft);
-    m_lvwAudioTracks->header()->setStretchLastSection(false);
-    m_lvwAudioTracks->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    m_lvwAudioTracks->header()->setSectionResizeMode(0, QHeaderView::Stretch);
-    m_lvwAudioTracks->header()->setMinimumSectionSize(60);
-    connect(m_lvwAudioTracks, &QTreeView::clicked, this, &MainWindow::lvwAudioTracks_Click);
-    connect(m_lvwAudioTracks, &QTreeView::doubleClicked, this, &MainWindow::openTrimmingWindow);
+    m_jobListView->setTextElideMode(Qt::ElideLeft);
+    m_jobListView->header()->setStretchLastSection(false);
+    m_jobListView->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    m_jobListView->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    m_jobListView->header()->setMinimumSectionSize(60);
+    connect(m_jobListView, &QTreeView::clicked, this, &MainWindow::onJobClicked);
+    connect(m_jobListView, &QTreeView::doubleClicked, this, &MainWindow::openTrimmingWindow);
     auto* listLayout = new QVBoxLayout(m_videoList);
-    listLayout->addWidget(m_lvwAudioTracks);
+    listLayout->addWidget(m_jobListView);
 
     m_preview = new PreviewArea(central);
 
@@ -189,61 +175,59 @@ void MainWindow::buildLayout() {
 }
 
 void MainWindow::buildMenus() {
-    m_actions = buildMainMenus(menuBar());
-    m_jobListMenu = new QMenu(this);
-    const Actions context = buildJobListMenu(m_jobListMenu);
-    for (auto it = context.cbegin(); it != context.cend(); ++it)
-        m_actions.insert(it.key(), it.value());
+    m_actions = makeCommandActions(this);
+    buildMainMenus(menuBar(), m_actions);
+    m_jobListMenu = new CommandMenu(this);
+    buildJobListMenu(m_jobListMenu, m_actions);
+    m_buttonBar->bind(m_actions);
 
-    for (const char* name : kWithoutAction)
-        action(QString::fromLatin1(name))->setEnabled(false);
-
-    const auto on = [this](const char* name, auto slot) {
-        connect(action(QString::fromLatin1(name)), &QAction::triggered, this, slot);
+    const auto on = [this](Command command, auto slot) {
+        connect(action(command), &QAction::triggered, this, slot);
     };
-    on("AddFiles", &MainWindow::addFiles);
-    on("AddFiless", &MainWindow::addFiles);
-    on("RemoveSelectedFile", &MainWindow::removeSelectedFile);
-    on("RemoveSelectedItem", &MainWindow::removeSelectedFile);
-    on("ClearAllFiles", &MainWindow::clearAllFiles);
-    on("ClearAllItems", &MainWindow::clearAllFiles);
-    on("BurnNow", &MainWindow::convertNow);
-    on("convertnow1", &MainWindow::convertNow);
-    on("exit", &MainWindow::exitProgram);
-    on("About", &MainWindow::showAbout);
-    on("options", &MainWindow::openSettingsDialog);
-    on("helphelp", [this] { OpenHelp(this); });
-    on("HomePage", [] { OpenLink(homePageAddress()); });
-    on("SupportOnline", [] { OpenLink(supportPageAddress()); });
-    on("Capture", &MainWindow::openCaptureWindow);
-    on("Capture1", &MainWindow::openCaptureWindow);
-    on("importvideo", &MainWindow::openDownloadWindow);
-    on("Import1", &MainWindow::openDownloadWindow);
-    on("play", &MainWindow::playSelectedFile);
-    on("PlaySelectedFile", &MainWindow::playSelectedFile);
-    on("videoclip", &MainWindow::openTrimmingWindow);
-    on("cuttime", &MainWindow::openTrimmingWindow);
+    on(Command::AddFiles, &MainWindow::addFiles);
+    on(Command::RemoveSelectedFile, &MainWindow::removeSelectedFile);
     // Clearing is on Ctrl+C, the key people press to copy: every removal can be undone.
-    on("undo", &MainWindow::undoRemoval);
-    action(QStringLiteral("undo"))->setEnabled(false);
-    connect(&m_jobs, &JobList::canUndoChanged, action(QStringLiteral("undo")),
-            &QAction::setEnabled);
+    on(Command::ClearAllFiles, &MainWindow::clearAllFiles);
+    on(Command::CaptureVideo, &MainWindow::openCaptureWindow);
+    on(Command::ImportVideo, &MainWindow::openDownloadWindow);
+    on(Command::Exit, &MainWindow::exitProgram);
+    on(Command::Undo, &MainWindow::undoRemoval);
+    on(Command::VideoSettings, &MainWindow::openSettingsDialog);
+    on(Command::ConvertNow, &MainWindow::convertNow);
+    on(Command::PlaySelectedFile, &MainWindow::playSelectedFile);
+    on(Command::VideoClip, &MainWindow::openTrimmingWindow);
+    on(Command::Help, [this] { OpenHelp(this); });
+    on(Command::HomePage, [] { OpenLink(homePageAddress()); });
+    on(Command::SupportOnline, [] { OpenLink(supportPageAddress()); });
+    on(Command::About, &MainWindow::showAbout);
+
     // The Delete key removes the selected row while the list has the focus.
-    auto* deleteRow = new QAction(m_lvwAudioTracks);
+    auto* deleteRow = new QAction(m_jobListView);
     deleteRow->setObjectName(QStringLiteral("DeleteSelectedRow"));
     deleteRow->setShortcut(QKeySequence::Delete);
     deleteRow->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    m_lvwAudioTracks->addAction(deleteRow);
+    m_jobListView->addAction(deleteRow);
     connect(deleteRow, &QAction::triggered, this, &MainWindow::removeSelectedFile);
 
-    for (const auto& [button, item] : kButtonActions)
-        m_buttonBar->bind(QString::fromLatin1(button), action(QString::fromLatin1(item)));
+    connect(&m_prober, &MediaProber::busyChanged, this, &MainWindow::updateCommands);
+    connect(&m_jobs, &JobList::canUndoChanged, this, &MainWindow::updateCommands);
+    connect(&m_jobs, &JobList::rowAdded, this, &MainWindow::updateCommands);
+    connect(&m_jobs, &JobList::rowRemoved, this, &MainWindow::updateCommands);
+    connect(&m_jobs, &JobList::cleared, this, &MainWindow::updateCommands);
+}
+
+void MainWindow::updateCommands() {
+    // The list is locked exactly while a run goes on.
+    const EnabledCommands enabled =
+        enabledCommands({m_jobs.isLocked(), m_prober.isBusy(), m_jobs.count(), m_jobs.canUndo()});
+    for (const CommandRow& row : commandRows())
+        action(row.command)->setEnabled(commandEnabled(enabled, row.command));
+    m_preview->setStartControlsEnabled(commandEnabled(enabled, Command::PlaySelectedFile));
 }
 
 void MainWindow::connectRun() {
-    connect(&m_prober, &MediaProber::busyChanged, this, &MainWindow::updateConvertEntries);
     ProgressPanel* panel = m_progressPanel;
-    connect(&m_run, &ConversionRun::runningChanged, this, &MainWindow::setRunning);
+    connect(&m_run, &ConversionRun::runningChanged, this, &MainWindow::onRunningChanged);
     connect(&m_run, &ConversionRun::panelVisibleChanged, panel, [panel](bool visible) {
         panel->setVisible(visible);
         // Above the preview's picture, which is a window of its own.
@@ -274,11 +258,9 @@ void MainWindow::connectRun() {
     connect(panel, &ProgressPanel::cancelRequested, &m_run, &ConversionRun::requestCancel);
 }
 
-void MainWindow::setRunning(bool running) {
+void MainWindow::onRunningChanged(bool running) {
     m_jobs.setLocked(running);
-    for (const char* name : kLockedWhileRunning)
-        action(QString::fromLatin1(name))->setEnabled(!running);
-    updateConvertEntries();
+    updateCommands();
     if (running) {
         m_progressPanel->raise();
         setWindowTitle(QStringLiteral("0% - Vidora"));
@@ -302,13 +284,6 @@ void MainWindow::convertNow() {
     // The preview stops before a run, so that no player competes with the encoder.
     m_previewState->stopAll();
     m_run.run();
-}
-
-void MainWindow::updateConvertEntries() {
-    // The list is locked exactly while a run goes on.
-    const bool offered = !m_jobs.isLocked() && !m_prober.isBusy();
-    action(QStringLiteral("BurnNow"))->setEnabled(offered);
-    action(QStringLiteral("convertnow1"))->setEnabled(offered);
 }
 
 void MainWindow::addFiles() {
@@ -355,7 +330,7 @@ void MainWindow::addHandedOverFiles(const QStringList& paths) {
 }
 
 void MainWindow::removeSelectedFile() {
-    const QModelIndex current = m_lvwAudioTracks->currentIndex();
+    const QModelIndex current = m_jobListView->currentIndex();
     if (current.isValid())
         m_jobs.remove(current.row());
 }
@@ -368,20 +343,24 @@ void MainWindow::undoRemoval() {
     m_jobs.undo();
 }
 
-void MainWindow::lvwAudioTracks_Click() {
-    const QModelIndex current = m_lvwAudioTracks->currentIndex();
+void MainWindow::onJobClicked() {
+    showJobInSheet();
+    // The clicked job's file is the one First Frame, Last Frames and seeking show.
+    const int row = selectedJobRow();
+    if (row >= 0)
+        m_previewState->PreviewFile = m_jobs.field(row, JobField::Path);
+}
+
+void MainWindow::showJobInSheet() {
+    const QModelIndex current = m_jobListView->currentIndex();
     if (m_jobs.count() == 0 || !current.isValid())
         return;
     const Job job = m_jobs.at(current.row());
-    const auto set = [this](const char* category, const char* item, const QString& value) {
-        m_sheet.SetValue(m_sheet.itemAt(QString::fromLatin1(category), QString::fromLatin1(item)),
-                         value);
-    };
-    set("General", "Item Name", job.path);
+    m_sheet.SetValue(m_sheet.itemAt(kItemName), job.path);
     // The job's full length: the one figure of the list that fits the item's name.
-    set("Output Duration", "All Clip Duration", job.videoTime);
-    set("Output Duration", "Start Time", job.start);
-    set("Output Duration", "Stop Time", job.end);
+    m_sheet.SetValue(m_sheet.itemAt(kAllClipDuration), job.videoTime);
+    m_sheet.SetValue(m_sheet.itemAt(kStartTime), job.start);
+    m_sheet.SetValue(m_sheet.itemAt(kStopTime), job.end);
 }
 
 void MainWindow::load() {
@@ -390,8 +369,7 @@ void MainWindow::load() {
     m_progressPanel->hide();
     m_profileChooser->buildCatalogue(m_chooserPictures);
 
-    m_sheet.SetImageList(QStringLiteral("ImageList1"));
-    prolist(m_sheet);
+    fillInitialSheet(m_sheet);
 
     // Only a whole number names a row; anything else leaves the chooser without a selection.
     // A first start, with no profile stored, offers a row whose files play nearly everywhere.
@@ -458,33 +436,12 @@ void MainWindow::wirePreview() {
     m_previewPlayer = std::make_unique<PreviewPlayer>(*m_previewState, mainWindowOptionTexts());
     connectPreview(m_preview, m_previewPlayer.get());
     connect(m_preview, &PreviewArea::playClicked, this, &MainWindow::playSelectedFile);
-    // A click on a job makes its file the one First Frame, Last Frames and seeking show.
-    connect(m_lvwAudioTracks, &QTreeView::clicked, this, [this] {
-        const int row = selectedJobRow();
-        if (row >= 0)
-            m_previewState->PreviewFile = m_jobs.field(row, JobField::Path);
-    });
-    connect(&m_jobs, &JobList::rowAdded, this, &MainWindow::updatePreviewEntries);
-    connect(&m_jobs, &JobList::rowRemoved, this, &MainWindow::updatePreviewEntries);
-    connect(&m_jobs, &JobList::cleared, this, &MainWindow::updatePreviewEntries);
-    connect(&m_run, &ConversionRun::runningChanged, this, &MainWindow::updatePreviewEntries);
-    updatePreviewEntries();
-}
-
-void MainWindow::updatePreviewEntries() {
-    const bool anyJob = m_jobs.count() > 0;
-    for (const char* name : {"play", "PlaySelectedFile"})
-        action(QString::fromLatin1(name))->setEnabled(anyJob);
-    // The trimming window rewrites a job's times: not while a run reads them.
-    for (const char* name : {"videoclip", "cuttime"})
-        action(QString::fromLatin1(name))->setEnabled(anyJob && !m_run.isRunning());
-    m_preview->setStartControlsEnabled(anyJob);
 }
 
 int MainWindow::selectedJobRow() const {
     if (m_jobs.count() == 0)
         return -1;
-    const QModelIndex current = m_lvwAudioTracks->currentIndex();
+    const QModelIndex current = m_jobListView->currentIndex();
     return current.isValid() && m_jobs.isValidRow(current.row()) ? current.row() : 0;
 }
 
@@ -518,7 +475,7 @@ void MainWindow::openTrimmingWindow() {
         return;
     m_jobs.setField(at, JobField::Start, window.startText());
     m_jobs.setField(at, JobField::End, window.endText());
-    lvwAudioTracks_Click();
+    showJobInSheet();
 }
 
 void MainWindow::endPreview() {
@@ -529,7 +486,7 @@ void MainWindow::endPreview() {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != m_lvwAudioTracks->viewport())
+    if (watched != m_jobListView->viewport())
         return QMainWindow::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::MouseButtonPress: {

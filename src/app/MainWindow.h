@@ -11,7 +11,6 @@
 #include <memory>
 
 class QGroupBox;
-class QMenu;
 class QTreeView;
 class QModelIndex;
 
@@ -40,10 +39,12 @@ public:
     ButtonBar* buttonBar() const { return m_buttonBar; }
     ProgressPanel* progressPanel() const { return m_progressPanel; }
     PreviewArea* previewArea() const { return m_preview; }
-    QTreeView* jobListView() const { return m_lvwAudioTracks; }
-    QMenu* jobListMenu() const { return m_jobListMenu; }
-    // A menu or context-menu action by its item name ("AddFiles", "convertnow1", ...).
+    QTreeView* jobListView() const { return m_jobListView; }
+    CommandMenu* jobListMenu() const { return m_jobListMenu; }
+    // A command's action by the name of its menu or context-menu item ("AddFiles",
+    // "convertnow1", ...); nullptr for any other name.
     QAction* action(const QString& name) const;
+    QAction* action(Command command) const;
     JobList& jobs() { return m_jobs; }
     MediaProber& prober() { return m_prober; }
     ConversionRun& conversionRun() { return m_run; }
@@ -60,8 +61,8 @@ public:
     void clearAllFiles();
     // Brings back the rows of the last removal or clearing.
     void undoRemoval();
-    // A click on a job shows its file and times in the option sheet.
-    void lvwAudioTracks_Click();
+    // Shows the selected job's file and times in the option sheet.
+    void showJobInSheet();
     // "CONVERT NOW", Action > "Convert Now!" and the context menu's "Convert Now!".
     void convertNow();
 
@@ -82,9 +83,11 @@ private:
     void connectRun();
     // Adds one row per file through the probe, in order.
     void probeFiles(const QStringList& paths);
-    // "CONVERT NOW" is offered only while no run goes on and every probe has ended.
-    void updateConvertEntries();
-    void setRunning(bool running);
+    // Offers the commands the run, the probes and the job list allow now.
+    void updateCommands();
+    void onRunningChanged(bool running);
+    // A click on a job: the sheet shows it and the preview takes its file.
+    void onJobClicked();
     // The start-up sequence, in its order; every step runs even when one before failed.
     void load();
     // The end sequence: remembers the selected profile for the next start.
@@ -104,7 +107,6 @@ private:
     void playSelectedFile();
     // Video Clip and a double-click on a job: the trimming window, modal, for the selected job.
     void openTrimmingWindow();
-    void updatePreviewEntries();
     // The row the preview and the trimming window act on; -1 for an empty list.
     int selectedJobRow() const;
     // Ends the preview before its host goes: the ticker stops, the players end.
@@ -119,11 +121,11 @@ private:
     JobTableModel* m_jobModel = nullptr;
     std::unique_ptr<RunContextOfWindow> m_runContext;
     ConversionRun m_run;
-    Actions m_actions;
+    CommandActions m_actions{};
     ButtonBar* m_buttonBar = nullptr;
     QGroupBox* m_videoList = nullptr;
-    QTreeView* m_lvwAudioTracks = nullptr;
-    QMenu* m_jobListMenu = nullptr;
+    QTreeView* m_jobListView = nullptr;
+    CommandMenu* m_jobListMenu = nullptr;
     ProfileChooser* m_profileChooser = nullptr;
     PropertySheet* m_propertySheet = nullptr;
     PreviewArea* m_preview = nullptr;

@@ -1,103 +1,81 @@
 #include "app/Menus.h"
 
 #include <QAction>
-#include <QMenu>
 #include <QMenuBar>
+#include <QStyleOptionMenuItem>
 
 namespace vidora {
 
+CommandActions makeCommandActions(QObject* parent) {
+    CommandActions actions{};
+    for (const CommandRow& row : commandRows()) {
+        auto* action = new QAction(QString::fromLatin1(row.caption), parent);
+        action->setObjectName(QString::fromLatin1(row.menuItem));
+        if (row.shortcut)
+            action->setShortcut(QKeySequence(QString::fromLatin1(row.shortcut)));
+        // The job list's menu has always shown its entries without the keys.
+        action->setShortcutVisibleInContextMenu(false);
+        actions[static_cast<std::size_t>(row.command)] = action;
+    }
+    return actions;
+}
+
+QAction* actionByItemName(const CommandActions& actions, const QString& name) {
+    for (const CommandRow& row : commandRows()) {
+        if (name == QLatin1StringView(row.menuItem) ||
+            (row.contextItem && name == QLatin1StringView(row.contextItem)))
+            return actions[static_cast<std::size_t>(row.command)];
+    }
+    return nullptr;
+}
+
+CommandMenu::CommandMenu(QWidget* parent) : QMenu(parent) {}
+
+void CommandMenu::addCommand(QAction* action, const QString& caption) {
+    addAction(action);
+    m_captions.insert(action, caption);
+}
+
+QString CommandMenu::shownText(const QAction* action) const {
+    QStyleOptionMenuItem option;
+    initStyleOption(&option, action);
+    return option.text;
+}
+
+void CommandMenu::initStyleOption(QStyleOptionMenuItem* option, const QAction* action) const {
+    QMenu::initStyleOption(option, action);
+    const auto caption = m_captions.constFind(action);
+    if (caption != m_captions.cend())
+        option->text = *caption;
+}
+
 namespace {
 
-// One menu entry; an entry without a name is a separator.
-struct MenuEntry {
-    const char* name;
-    const char* caption;
-    const char* shortcut;
-};
-
-struct MenuTable {
-    const char* title;
-    std::initializer_list<MenuEntry> entries;
-};
-
-const MenuEntry kSeparator{nullptr, nullptr, nullptr};
-
-const MenuTable kMainMenus[] = {
-    {"File(&F)",
-     {{"AddFiles", "Add Files", "Ctrl+A"},
-      {"RemoveSelectedFile", "Remove Selected File", "Ctrl+R"},
-      {"ClearAllFiles", "Clear All Files", "Ctrl+C"},
-      kSeparator,
-      {"Capture", "Capture Video From DV", nullptr},
-      kSeparator,
-      {"importvideo", "Import Video From Youtube", nullptr},
-      kSeparator,
-      {"exit", "Exit", "Ctrl+X"}}},
-    {"Edit(&E)",
-     {{"undo", "Undo", "Ctrl+Z"},
-      kSeparator,
-      {"options", "Video Settings", "Ctrl+S"},
-      kSeparator,
-      {"checkupdate", "Check for Updates", nullptr}}},
-    {"Action(&A)",
-     {{"BurnNow", "Convert Now!", "Ctrl+N"},
-      kSeparator,
-      {"play", "Play Selected File", "Ctrl+P"},
-      kSeparator,
-      {"videoclip", "Video Clip", "Ctrl+V"}}},
-    {"Help(&H)",
-     {{"helphelp", "Help", "F1"},
-      kSeparator,
-      {"HomePage", "Vidora Home Page", "Ctrl+H"},
-      {"SupportOnline", "Support Online", "Ctrl+T"},
-      kSeparator,
-      {"About", "About", nullptr}}},
-};
-
-const std::initializer_list<MenuEntry> kJobListMenu = {
-    {"convertnow1", "Convert Now!", nullptr},
-    kSeparator,
-    {"PlaySelectedFile", "Play Selected File", nullptr},
-    kSeparator,
-    {"cuttime", "Video Clip", nullptr},
-    kSeparator,
-    {"AddFiless", "Add Files", nullptr},
-    {"RemoveSelectedItem", "Remove Selected Item", nullptr},
-    {"ClearAllItems", "Clear All Items", nullptr},
-    kSeparator,
-    {"Capture1", "Capture Video From DV", nullptr},
-    kSeparator,
-    {"Import1", "Import Video From Youtube", nullptr},
-};
-
-void fill(QMenu* menu, std::initializer_list<MenuEntry> entries, Actions& actions) {
-    for (const MenuEntry& entry : entries) {
-        if (!entry.name) {
+template <typename AddCommand> void fill(QMenu* menu, const MenuLayout& layout, AddCommand add) {
+    for (const std::optional<Command>& slot : layout) {
+        if (slot)
+            add(*slot);
+        else
             menu->addSeparator();
-            continue;
-        }
-        QAction* action = menu->addAction(QString::fromLatin1(entry.caption));
-        action->setObjectName(QString::fromLatin1(entry.name));
-        if (entry.shortcut)
-            action->setShortcut(QKeySequence(QString::fromLatin1(entry.shortcut)));
-        actions.insert(action->objectName(), action);
     }
 }
 
 } // namespace
 
-Actions buildMainMenus(QMenuBar* bar) {
-    Actions actions;
-    for (const MenuTable& table : kMainMenus)
-        fill(bar->addMenu(QString::fromLatin1(table.title)), table.entries, actions);
-    return actions;
+void buildMainMenus(QMenuBar* bar, const CommandActions& actions) {
+    for (const MainMenu& layout : mainMenus()) {
+        QMenu* menu = bar->addMenu(QString::fromLatin1(layout.title));
+        fill(menu, layout.items,
+             [&](Command command) { menu->addAction(actions[static_cast<std::size_t>(command)]); });
+    }
 }
 
-Actions buildJobListMenu(QMenu* menu) {
+void buildJobListMenu(CommandMenu* menu, const CommandActions& actions) {
     menu->setObjectName(QStringLiteral("popupmenu1"));
-    Actions actions;
-    fill(menu, kJobListMenu, actions);
-    return actions;
+    fill(menu, jobListMenuLayout(), [&](Command command) {
+        menu->addCommand(actions[static_cast<std::size_t>(command)],
+                         QString::fromLatin1(commandRow(command).contextCaption));
+    });
 }
 
 } // namespace vidora

@@ -1,7 +1,6 @@
 #include "app/ProfileChooser.h"
 
 #include "app/ImageList.h"
-#include "profiles/Catalogue.h"
 
 #include <QStandardItemModel>
 
@@ -17,10 +16,10 @@ ProfileChooser::ProfileChooser(QWidget* parent) : QComboBox(parent) {
             [this](int index) { emit rowChosen(Catalogue::profileIndex(index + 1)); });
 }
 
-void ProfileChooser::buildCatalogue(const ImageList& pictures) {
+void ProfileChooser::buildCatalogue(const ImageList& pictures, ProfileTable rows) {
     clear();
     auto* items = qobject_cast<QStandardItemModel*>(model());
-    for (const CatalogueRow& row : Catalogue::rows()) {
+    for (const ProfileRow& row : rows) {
         const QString caption = QString::fromLatin1(row.caption);
         if (row.kind == RowKind::Header) {
             addItem(pictures.icon(row.picture), caption);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "profiles/Catalogue.h"
+
 #include <QComboBox>
 
 namespace vidora {
@@ -15,7 +17,7 @@ public:
     explicit ProfileChooser(QWidget* parent = nullptr);
 
     // Fills the chooser from the catalogue; it is empty before and never changes after.
-    void buildCatalogue(const ImageList& pictures);
+    void buildCatalogue(const ImageList& pictures, ProfileTable rows = Catalogue::rows());
 
     int selectedItemNumber() const;
     // Selects the row with that item number; a number that names no row selects nothing.
@@ -25,7 +27,7 @@ public:
 
 signals:
     // The user picked a row (header rows included): `ImageCombo1_Click`.
-    void rowChosen(int profileIndex);
+    void rowChosen(vidora::ProfileIndex profileIndex);
 };
 
 } // namespace vidora

@@ -4,6 +4,7 @@
 #include "launcher/LauncherOptions.h"
 #include "platform/Paths.h"
 #include "platform/ToolProcesses.h"
+#include "profiles/Catalogue.h"
 
 #include <array>
 
@@ -51,79 +52,6 @@ QString mapCodec(const std::array<CodecName, N>& table, const QString& value) {
         if (value == QLatin1StringView(codec.value))
             return QLatin1StringView(codec.name);
     return value;
-}
-
-enum class Shape {
-    VideoAudio,         // F + codec + audio + video + aspect + acodec + tail A
-    VideoAudioNoAspect, // F + codec + audio + video + acodec + tail A
-    ContainerVideo,     // audio + video + acodec + tail A
-    WindowsMedia,       // vcodec + video + acodec + tail B
-    WindowsMediaAspect, // vcodec + video + aspect + acodec + tail B
-    ThreeGp,
-    ThreeG2,
-    Dvd,       // T + video + tail A
-    AudioOnly, // audio + A + tail C
-    Wma,       // acodec + " -vn " + tail C
-};
-
-struct ShapeRows {
-    int first;
-    int last;
-    Shape shape;
-    const char* text; // F, T or A of the shape, blanks exact
-};
-
-// Which argument shape every catalogue row uses. Header rows share their family's shape.
-constexpr std::array<ShapeRows, 42> kShapeRows{{
-    {0, 17, Shape::VideoAudio, " -f mp4 -vcodec  "},
-    {18, 23, Shape::VideoAudio, "  -vcodec  "},
-    {24, 26, Shape::VideoAudio, " -f psp -vcodec   "},
-    {27, 30, Shape::VideoAudio, "  -vcodec   "},
-    {31, 33, Shape::VideoAudio, "  -vcodec   "},
-    {34, 34, Shape::WindowsMedia, ""},
-    {35, 36, Shape::WindowsMedia, ""},
-    {37, 37, Shape::VideoAudio, " -f mp4  -vcodec  "},
-    {38, 38, Shape::WindowsMedia, ""},
-    {39, 39, Shape::VideoAudio, " -f mp4  -vcodec  "},
-    {40, 46, Shape::WindowsMedia, ""},
-    {47, 51, Shape::VideoAudio, " -f avi  -vcodec "},
-    {52, 58, Shape::VideoAudio, " -f avi  -vcodec "},
-    {59, 60, Shape::VideoAudioNoAspect, " -f avi  -vcodec "},
-    {61, 61, Shape::WindowsMedia, ""},
-    {62, 62, Shape::VideoAudio, " -f mp4  -vcodec  "},
-    {63, 64, Shape::WindowsMedia, ""},
-    {65, 65, Shape::VideoAudio, " -f avi  -vcodec "},
-    {66, 66, Shape::VideoAudio, " -f mp4  -vcodec "},
-    {67, 68, Shape::VideoAudio, "   -vcodec "},
-    {69, 70, Shape::ThreeGp, ""},
-    {71, 71, Shape::ThreeG2, ""},
-    {72, 73, Shape::VideoAudio, " -f mp4  -vcodec   "},
-    {74, 75, Shape::VideoAudio, " -f mp4  -vcodec   "},
-    {76, 77, Shape::VideoAudio, " -f mp4  -vcodec   "},
-    {78, 80, Shape::WindowsMedia, ""},
-    {81, 82, Shape::ContainerVideo, ""},
-    {83, 83, Shape::ContainerVideo, ""},
-    {84, 85, Shape::WindowsMedia, ""},
-    {86, 87, Shape::Dvd, " -target ntsc-dvd "},
-    {88, 88, Shape::Dvd, " -target pal-dvd "},
-    {89, 89, Shape::VideoAudioNoAspect, "   -vcodec "},
-    {90, 90, Shape::VideoAudioNoAspect, "   -vcodec "},
-    {91, 91, Shape::VideoAudio, " -f avi   -vcodec   "},
-    {92, 92, Shape::WindowsMediaAspect, ""},
-    {93, 93, Shape::VideoAudio, " -f mp4  -vcodec    "},
-    {94, 95, Shape::AudioOnly, "  -vn -f  mp3  -acodec  libmp3lame "},
-    {96, 96, Shape::AudioOnly, "  -vn -f  ogg -acodec  libvorbis "},
-    {97, 97, Shape::AudioOnly, "  -vn -f  wav -acodec  pcm_s16le "},
-    {98, 98, Shape::AudioOnly, "  -vn -acodec  libfaac "},
-    {99, 99, Shape::Wma, ""},
-    {100, 100, Shape::AudioOnly, "  -vn -acodec  libfaac "},
-}};
-
-const ShapeRows* shapeOf(int profileIndex) {
-    for (const ShapeRows& rows : kShapeRows)
-        if (profileIndex >= rows.first && profileIndex <= rows.last)
-            return &rows;
-    return nullptr;
 }
 
 // Collects the command-line text and, from the same pieces, the arguments the encoder gets:
@@ -215,88 +143,92 @@ QString StatsFileName(const QString& programFolder) {
     return joinPath(programFolder, QStringLiteral("curconvert.log"));
 }
 
-std::optional<EncoderCommand> BuildEncoderCommandLine(const EncoderJob& job, const JobOptions& v) {
-    const ShapeRows* rows = shapeOf(job.profileIndex);
-    if (!rows)
+std::optional<EncoderCommand>
+BuildEncoderCommandLine(const EncoderJob& job, const JobOptions& options, ProfileTable rows) {
+    const ProfileRow* row = Catalogue::row(job.profileIndex, rows);
+    if (!row)
         return std::nullopt;
-    const QString shapeText = QLatin1StringView(rows->text);
+    const Shape shape = row->shape.shape;
+    const QString shapeText = QLatin1StringView(row->shape.text);
 
-    CommandBuilder b;
+    CommandBuilder line;
     const auto audioBlock = [&] {
-        b.literal(u"  -ab " + QString::number(v.audioBitrate) + u"000  -ac " +
-                  QString::number(v.audioChannels) + u" -ar " + v.sampleRate);
+        line.literal(u"  -ab " + QString::number(options.audioBitrate) + u"000  -ac " +
+                     QString::number(options.audioChannels) + u" -ar " + options.sampleRate);
     };
     const auto videoBlock = [&] {
-        b.literal(u" -b " + v.videoBitrate + u"000 -r " + v.frameRate + u" -ss " +
-                  QString::number(job.startSeconds) + u" -t " +
-                  QString::number(job.durationSeconds) + u" -s " + v.videoSize);
+        line.literal(u" -b " + options.videoBitrate + u"000 -r " + options.frameRate + u" -ss " +
+                     QString::number(job.startSeconds) + u" -t " +
+                     QString::number(job.durationSeconds) + u" -s " + options.videoSize);
     };
-    const auto aspectBlock = [&] { b.literal(u" -aspect " + v.aspectRatio); };
-    const auto codecBlock = [&] { b.literal(u" -acodec " + v.audioCodec); };
-    const auto output = [&] { b.quoted(job.outputPath); };
-    const auto tailA = [&] {
-        b.literal(v.disableAudio + u' ');
+    const auto aspectBlock = [&] { line.literal(u" -aspect " + options.aspectRatio); };
+    const auto codecBlock = [&] { line.literal(u" -acodec " + options.audioCodec); };
+    const auto output = [&] { line.quoted(job.outputPath); };
+    const auto switchBlankOutput = [&] {
+        line.literal(options.disableAudio + u' ');
         output();
     };
-    const auto tailB = [&] {
-        b.literal(u' ' + v.disableAudio);
+    const auto blankSwitchOutput = [&] {
+        line.literal(u' ' + options.disableAudio);
         output();
     };
 
-    b.quoted(joinPath(job.programFolder, QString::fromUtf16(kEncoderFileName)));
-    b.literal(QStringLiteral(" -i "));
-    b.quoted(job.inputPath);
+    line.quoted(joinPath(job.programFolder, QString::fromUtf16(kEncoderFileName)));
+    line.literal(QStringLiteral(" -i "));
+    line.quoted(job.inputPath);
 
-    switch (rows->shape) {
+    switch (shape) {
     case Shape::VideoAudio:
     case Shape::VideoAudioNoAspect:
-        b.literal(shapeText + v.videoCodec);
+        line.literal(shapeText + options.videoCodec);
         audioBlock();
         videoBlock();
-        if (rows->shape == Shape::VideoAudio)
+        if (shape == Shape::VideoAudio)
             aspectBlock();
         codecBlock();
-        tailA();
+        switchBlankOutput();
         break;
     case Shape::ContainerVideo:
         audioBlock();
         videoBlock();
         codecBlock();
-        tailA();
+        switchBlankOutput();
         break;
     case Shape::WindowsMedia:
     case Shape::WindowsMediaAspect:
-        b.literal(u"  -vcodec " + v.videoCodec);
+        line.literal(u"  -vcodec " + options.videoCodec);
         videoBlock();
-        if (rows->shape == Shape::WindowsMediaAspect)
+        if (shape == Shape::WindowsMediaAspect)
             aspectBlock();
         codecBlock();
-        tailB();
+        blankSwitchOutput();
         break;
     case Shape::ThreeGp:
     case Shape::ThreeG2:
-        if (rows->shape == Shape::ThreeGp)
-            b.literal(u"   -vcodec " + v.videoCodec + u"  -f 3gp -ac 1 -ar 8000 -ab 12.2k   ");
+        if (shape == Shape::ThreeGp)
+            line.literal(u"   -vcodec " + options.videoCodec +
+                         u"  -f 3gp -ac 1 -ar 8000 -ab 12.2k   ");
         else
-            b.literal(u" -f 3g2  -vcodec " + v.videoCodec + u"  -ac 1 -ar 8000 -ab 12.2k   ");
+            line.literal(u" -f 3g2  -vcodec " + options.videoCodec +
+                         u"  -ac 1 -ar 8000 -ab 12.2k   ");
         videoBlock();
         aspectBlock();
         codecBlock();
-        tailA();
+        switchBlankOutput();
         break;
     case Shape::Dvd:
-        b.literal(shapeText);
+        line.literal(shapeText);
         videoBlock();
-        tailA();
+        switchBlankOutput();
         break;
     case Shape::AudioOnly:
         audioBlock();
-        b.literal(shapeText);
+        line.literal(shapeText);
         output();
         break;
     case Shape::Wma:
         codecBlock();
-        b.literal(QStringLiteral(" -vn "));
+        line.literal(QStringLiteral(" -vn "));
         output();
         break;
     }
@@ -304,11 +236,11 @@ std::optional<EncoderCommand> BuildEncoderCommandLine(const EncoderJob& job, con
     // The count as the settings hold it ("2", "2.5"): one of zero or more with a leading blank,
     // a negative one with its sign. A stored "-0" is zero.
     const double threads = job.threads == 0 ? 0.0 : job.threads;
-    b.literal(u" -threads " + (threads >= 0 ? QStringLiteral(" ") : QString()) +
-              QString::number(threads, 'g', 15));
-    b.literal(QStringLiteral(" -vstats_file "));
-    b.quoted(StatsFileName(job.statsFolder.isEmpty() ? job.programFolder : job.statsFolder));
-    EncoderCommand command = b.finish();
+    line.literal(u" -threads " + (threads >= 0 ? QStringLiteral(" ") : QString()) +
+                 QString::number(threads, 'g', 15));
+    line.literal(QStringLiteral(" -vstats_file "));
+    line.quoted(StatsFileName(job.statsFolder.isEmpty() ? job.programFolder : job.statsFolder));
+    EncoderCommand command = line.finish();
     command.arguments = leadingLauncherOptions(job) + command.arguments;
     return command;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "profiles/Catalogue.h"
 #include "profiles/OptionValues.h"
 
 #include <QString>
@@ -31,7 +32,7 @@ QString MapAudioCodec(const QString& value);
 
 // Everything one encoder run needs besides the options.
 struct EncoderJob {
-    int profileIndex = 0;
+    ProfileIndex profileIndex{0};
     QString inputPath;
     qint32 startSeconds = 0;
     qint32 durationSeconds = 0;
@@ -54,9 +55,10 @@ struct EncoderCommand {
     QStringList arguments;
 };
 
-// Empty for a profile index outside 0..100.
+// The command line of the row's shape; empty for a profile index the table does not hold.
 std::optional<EncoderCommand> BuildEncoderCommandLine(const EncoderJob& job,
-                                                      const JobOptions& options);
+                                                      const JobOptions& options,
+                                                      ProfileTable rows = Catalogue::rows());
 
 // The file the encoder writes its statistics to, in the given folder.
 QString StatsFileName(const QString& programFolder);

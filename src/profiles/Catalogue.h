@@ -1,39 +1,48 @@
 #pragma once
 
+#include "profiles/ProfileRow.h"
+
 #include <QString>
 #include <QStringView>
+#include <compare>
 #include <span>
 
 namespace vidora {
 
-enum class RowKind { Header, Profile };
+// A row's 0-based position in the catalogue, headers included: how the program names a row.
+// The default names no row. The chooser and the settings file count from 1 instead (the item
+// number); Catalogue converts between the two.
+class ProfileIndex {
+public:
+    constexpr ProfileIndex() = default;
+    constexpr explicit ProfileIndex(int position) : m_position(position) {}
+    constexpr int position() const { return m_position; }
+    constexpr auto operator<=>(const ProfileIndex&) const = default;
 
-// One row of the profile chooser. Header rows name a device family or a family of common
-// formats and carry a picture; profile rows carry none.
-struct CatalogueRow {
-    RowKind kind;
-    const char* caption; // ASCII, letter for letter as the chooser shows it
-    int picture;         // 1-based position in the picture list, 0 for none
+private:
+    int m_position = -1;
 };
 
-// The fixed, ordered list of output profiles. The profile index (0-based position, headers
-// included) names a row everywhere in the program; the chooser's item number is the profile
-// index + 1 and is what the settings file stores. Rows never move, so both stay fixed across
-// runs.
+using ProfileTable = std::span<const ProfileRow>;
+
+// The fixed, ordered list of output profiles. Rows are only ever appended, so a row's index
+// and item number stay fixed across runs and the settings file's "profile" keeps its meaning.
 class Catalogue {
 public:
-    static constexpr int RowCount = 101;
     // How many pictures the picture list holds; a header row's picture is one of them.
     static constexpr int kPictureCount = 44;
     // The row chosen when no profile was ever stored: "Customized MP4 Movie(*.mp4)", a file
     // nearly every player and device plays.
-    static constexpr int kFirstStartProfileIndex = 93;
+    static constexpr ProfileIndex kFirstStartProfileIndex{93};
 
-    static std::span<const CatalogueRow> rows();
-    // The row at a profile index, or nullptr outside 0..100.
-    static const CatalogueRow* row(int profileIndex);
-    static int itemNumber(int profileIndex);
-    static int profileIndex(int itemNumber);
+    static ProfileTable rows();
+    static int rowCount();
+    // The row at a profile index of the table, or nullptr for one it does not hold.
+    static const ProfileRow* row(ProfileIndex profileIndex, ProfileTable rows = Catalogue::rows());
+
+    // The chooser's and the settings file's 1-based item numbers.
+    static int itemNumber(ProfileIndex profileIndex);
+    static ProfileIndex profileIndex(int itemNumber);
 
     // The four characters of a caption from its first "." (".mp4" for "Apple iPad MPEG-4
     // Movie(*.mp4)"); empty for a caption without "." (a header row).

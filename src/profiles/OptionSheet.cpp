@@ -48,8 +48,8 @@ OptionSheet::OptionSheet(QObject* parent) : QObject(parent) {}
 
 OptionSheet::~OptionSheet() = default;
 
-void OptionSheet::SetImageList(const QString& imageList) {
-    m_imageList = imageList;
+void OptionSheet::setPictureListName(const QString& name) {
+    m_pictureListName = name;
 }
 
 void OptionSheet::ClearCategories() {
@@ -86,6 +86,10 @@ OptionCategory* OptionSheet::FindCategory(const QString& caption) const {
 
 OptionItem* OptionSheet::itemAt(const QString& category, const QString& caption) const {
     return FindItem(FindCategory(category), caption);
+}
+
+OptionItem* OptionSheet::itemAt(const ItemAddress& address) const {
+    return itemAt(QString::fromLatin1(address.category), QString::fromLatin1(address.caption));
 }
 
 OptionItem* OptionSheet::FindItem(const OptionCategory* category, const QString& caption) const {
@@ -158,14 +162,8 @@ int OptionSheet::position(const OptionCategory* category) const {
 
 namespace {
 
-const QString kGeneral = QStringLiteral("General");
-const QString kOutputDuration = QStringLiteral("Output Duration");
-const QString kVideoOptions = QStringLiteral("Video Options");
-const QString kAudioOptions = QStringLiteral("Audio Options");
-
 struct InitialItem {
-    const QString& category;
-    const char* caption;
+    ItemAddress address;
     OptionKind kind;
     const char* value;
     std::vector<const char*> choices;
@@ -176,62 +174,58 @@ struct InitialItem {
 // be the first choice ("29.97"), and "1152" does come after "1500".
 const std::array<InitialItem, 15>& initialItems() {
     static const std::array<InitialItem, 15> items{{
-        {kGeneral, "Item Name", OptionKind::Text, "Auto", {}, true},
-        {kOutputDuration, "All Clip Duration", OptionKind::Text, "00:00:00", {}, true},
-        {kOutputDuration, "Start Time", OptionKind::Text, "00:00:00", {}, true},
-        {kOutputDuration, "Stop Time", OptionKind::Text, "00:00:00", {}, true},
-        {kVideoOptions, "Video Codec", OptionKind::List, "xvid", {"xvid", "mpeg4", "x264"}, false},
-        {kVideoOptions,
-         "Video Size",
+        {kItemName, OptionKind::Text, "Auto", {}, true},
+        {kAllClipDuration, OptionKind::Text, "00:00:00", {}, true},
+        {kStartTime, OptionKind::Text, "00:00:00", {}, true},
+        {kStopTime, OptionKind::Text, "00:00:00", {}, true},
+        {kVideoCodec, OptionKind::List, "xvid", {"xvid", "mpeg4", "x264"}, false},
+        {kVideoSize,
          OptionKind::List,
          "320x240",
          {"320x240", "480x270", "480x320", "640x480"},
          false},
-        {kVideoOptions,
-         "Video Bitrate",
+        {kVideoBitrate,
          OptionKind::List,
          "256",
          {"48", "64", "128", "192", "256", "512", "768", "1000", "1500", "1152", "2500"},
          false},
-        {kVideoOptions,
-         "Video Framerate",
+        {kVideoFramerate,
          OptionKind::List,
          "29.97",
          {"Auto", "8", "10", "12", "15", "23.976", "24", "25", "29.97", "30"},
          false},
-        {kVideoOptions, "Aspect Ratio", OptionKind::List, "4:3", {"4:3", "16:9"}, false},
-        {kAudioOptions, "Audio Codec", OptionKind::List, "aac", {"aac", "mp3", "ogg"}, false},
-        {kAudioOptions,
-         "Audio Bitrate",
+        {kAspectRatio, OptionKind::List, "4:3", {"4:3", "16:9"}, false},
+        {kAudioCodec, OptionKind::List, "aac", {"aac", "mp3", "ogg"}, false},
+        {kAudioBitrate,
          OptionKind::List,
          "128",
          {"32", "40", "48", "56", "64", "80", "96", "112", "128", "160", "192", "224", "256",
           "320"},
          false},
-        {kAudioOptions,
-         "Sample Rate",
+        {kSampleRate,
          OptionKind::List,
          "44100",
          {"8000", "11025", "22050", "24000", "32000", "44100", "48000"},
          false},
-        {kAudioOptions, "Audio Channel", OptionKind::List, "2", {"1", "2"}, false},
-        {kAudioOptions, "Disable Audio", OptionKind::List, "No", {"No", "Yes"}, false},
-        {kAudioOptions, "A/V Sync", OptionKind::List, "Basic", {"Basic", "Default"}, false},
+        {kAudioChannel, OptionKind::List, "2", {"1", "2"}, false},
+        {kDisableAudio, OptionKind::List, "No", {"No", "Yes"}, false},
+        {kAvSync, OptionKind::List, "Basic", {"Basic", "Default"}, false},
     }};
     return items;
 }
 
 } // namespace
 
-void prolist(OptionSheet& sheet) {
-    sheet.SetImageList(QStringLiteral("ImageList1"));
+void fillInitialSheet(OptionSheet& sheet) {
+    sheet.setPictureListName(QStringLiteral("ImageList1"));
     sheet.ClearCategories();
 
     OptionCategory* category = nullptr;
     for (const InitialItem& initial : initialItems()) {
-        if (!category || category->caption() != initial.category)
-            category = sheet.AddCategory(initial.category, true);
-        OptionItem* item = sheet.AddItem(category, QString::fromLatin1(initial.caption),
+        const QString categoryCaption = QString::fromLatin1(initial.address.category);
+        if (!category || category->caption() != categoryCaption)
+            category = sheet.AddCategory(categoryCaption, true);
+        OptionItem* item = sheet.AddItem(category, QString::fromLatin1(initial.address.caption),
                                          QString::fromLatin1(initial.value), initial.kind);
         for (const char* choice : initial.choices)
             sheet.AddChoice(item, QString::fromLatin1(choice));
@@ -240,38 +234,32 @@ void prolist(OptionSheet& sheet) {
     // Marked only once everything is in place, as the sheet has always been built.
     for (const InitialItem& initial : initialItems()) {
         if (initial.displayOnly)
-            sheet.SetDisplayOnly(
-                sheet.itemAt(initial.category, QString::fromLatin1(initial.caption)));
+            sheet.SetDisplayOnly(sheet.itemAt(initial.address));
     }
 }
 
 std::optional<OptionValues> readOptionValues(const OptionSheet& sheet) {
-    const OptionCategory* video = sheet.FindCategory(kVideoOptions);
-    const OptionCategory* audio = sheet.FindCategory(kAudioOptions);
-
     struct Read {
-        const OptionCategory* category;
-        const char* caption;
+        ItemAddress address;
         QString OptionValues::*field;
     };
     // The order in which a conversion has always read them.
-    const std::array<Read, 10> reads{{
-        {video, "Video Codec", &OptionValues::videoCodec},
-        {video, "Aspect Ratio", &OptionValues::aspectRatio},
-        {video, "Video Size", &OptionValues::videoSize},
-        {video, "Video Bitrate", &OptionValues::videoBitrate},
-        {video, "Video Framerate", &OptionValues::frameRate},
-        {audio, "Audio Codec", &OptionValues::audioCodec},
-        {audio, "Disable Audio", &OptionValues::disableAudio},
-        {audio, "Audio Bitrate", &OptionValues::audioBitrate},
-        {audio, "Sample Rate", &OptionValues::sampleRate},
-        {audio, "Audio Channel", &OptionValues::audioChannel},
+    constexpr std::array<Read, 10> reads{{
+        {kVideoCodec, &OptionValues::videoCodec},
+        {kAspectRatio, &OptionValues::aspectRatio},
+        {kVideoSize, &OptionValues::videoSize},
+        {kVideoBitrate, &OptionValues::videoBitrate},
+        {kVideoFramerate, &OptionValues::frameRate},
+        {kAudioCodec, &OptionValues::audioCodec},
+        {kDisableAudio, &OptionValues::disableAudio},
+        {kAudioBitrate, &OptionValues::audioBitrate},
+        {kSampleRate, &OptionValues::sampleRate},
+        {kAudioChannel, &OptionValues::audioChannel},
     }};
 
     OptionValues values;
     for (const Read& read : reads) {
-        const std::optional<QString> value =
-            sheet.GetValue(sheet.FindItem(read.category, QString::fromLatin1(read.caption)));
+        const std::optional<QString> value = sheet.GetValue(sheet.itemAt(read.address));
         if (!value)
             return std::nullopt;
         values.*read.field = *value;

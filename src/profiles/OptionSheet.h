@@ -1,5 +1,6 @@
 #pragma once
 
+#include "profiles/OptionItems.h"
 #include "profiles/OptionValues.h"
 
 #include <QObject>
@@ -83,8 +84,8 @@ public:
     ~OptionSheet() override;
 
     // The picture list the sheet may draw from; named only, the sheet itself draws nothing.
-    void SetImageList(const QString& imageList);
-    const QString& imageList() const { return m_imageList; }
+    void setPictureListName(const QString& name);
+    const QString& pictureListName() const { return m_pictureListName; }
 
     void ClearCategories();
     OptionCategory* AddCategory(const QString& caption, bool expanded);
@@ -97,6 +98,7 @@ public:
     OptionItem* FindItem(const OptionCategory* category, const QString& caption) const;
     // The item with this caption in the category with that caption, or nullptr.
     OptionItem* itemAt(const QString& category, const QString& caption) const;
+    OptionItem* itemAt(const ItemAddress& address) const;
 
     // A text item has no choices: both refuse it.
     bool ClearChoices(OptionItem* item);
@@ -125,14 +127,14 @@ signals:
     void displayOnlyChanged(vidora::OptionItem* item);
 
 private:
-    QString m_imageList;
+    QString m_pictureListName;
     std::vector<std::unique_ptr<OptionCategory>> m_categories;
 };
 
 // Builds the sheet as the program starts with it: four categories, fifteen items, their
 // default values and choices, and the four display-only items of "General" and
 // "Output Duration".
-void prolist(OptionSheet& sheet);
+void fillInitialSheet(OptionSheet& sheet);
 
 // The ten values a conversion reads, looked up in this order: "Video Codec", "Aspect Ratio",
 // "Video Size", "Video Bitrate", "Video Framerate" of "Video Options", then "Audio Codec",

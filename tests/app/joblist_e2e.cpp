@@ -79,11 +79,9 @@ protected:
             all << m_window->jobs().field(row, JobField::Path);
         return all;
     }
-    QString sheetValue(const char* category, const char* item) {
+    QString sheetValue(const ItemAddress& address) {
         OptionSheet& sheet = m_window->optionSheet();
-        return sheet
-            .GetValue(sheet.itemAt(QString::fromLatin1(category), QString::fromLatin1(item)))
-            .value_or(QString());
+        return sheet.GetValue(sheet.itemAt(address)).value_or(QString());
     }
 
     QTemporaryDir m_program;
@@ -143,17 +141,17 @@ TEST_F(JobListWindow, RemoveAndClearWorkOnTheSelection) {
 
 TEST_F(JobListWindow, ClickShowsTheJobInTheSheet) {
     const QString a = clip(QStringLiteral("shown.avi"), 2);
-    m_window->lvwAudioTracks_Click(); // an empty list changes nothing
-    EXPECT_EQ(sheetValue("General", "Item Name"), QStringLiteral("Auto"));
+    m_window->showJobInSheet(); // an empty list changes nothing
+    EXPECT_EQ(sheetValue(kItemName), QStringLiteral("Auto"));
     drop({a});
     m_window->jobs().setField(0, JobField::End, QStringLiteral("0:05:10"));
     QTreeView* view = m_window->jobListView();
     view->setCurrentIndex(view->model()->index(0, 2));
-    m_window->lvwAudioTracks_Click();
-    EXPECT_EQ(sheetValue("General", "Item Name"), a);
-    EXPECT_EQ(sheetValue("Output Duration", "Start Time"), QStringLiteral("0:00:00"));
-    EXPECT_EQ(sheetValue("Output Duration", "Stop Time"), QStringLiteral("0:05:10"));
-    EXPECT_EQ(sheetValue("Output Duration", "All Clip Duration"), QStringLiteral("0:00:02"));
+    m_window->showJobInSheet();
+    EXPECT_EQ(sheetValue(kItemName), a);
+    EXPECT_EQ(sheetValue(kStartTime), QStringLiteral("0:00:00"));
+    EXPECT_EQ(sheetValue(kStopTime), QStringLiteral("0:05:10"));
+    EXPECT_EQ(sheetValue(kAllClipDuration), QStringLiteral("0:00:02"));
 }
 
 TEST_F(JobListWindow, ListCannotChangeWhileARunIsInProgress) {

@@ -36,6 +36,14 @@ QStringList captions(const QMenu* menu) {
     return texts;
 }
 
+// What the job list's menu shows, as it draws its entries.
+QStringList shownCaptions(const CommandMenu* menu) {
+    QStringList texts;
+    for (const QAction* action : menu->actions())
+        texts << (action->isSeparator() ? QStringLiteral("-") : menu->shownText(action));
+    return texts;
+}
+
 // A mouse move without a button, as the window system delivers it to the widget under the mouse.
 void hover(QWidget* widget, QPoint position) {
     QMouseEvent move(QEvent::MouseMove, QPointF(position), widget->mapToGlobal(QPointF(position)),
@@ -64,10 +72,18 @@ TEST_F(MainWindowTest, MenusHoldTheirItemsShortcutsAndSeparators) {
               QKeySequence(QStringLiteral("Ctrl+N")));
     EXPECT_EQ(window.action(QStringLiteral("helphelp"))->shortcut(),
               QKeySequence(QStringLiteral("F1")));
-    EXPECT_EQ(captions(window.jobListMenu()),
+    EXPECT_EQ(shownCaptions(window.jobListMenu()),
               (QStringList{"Convert Now!", "-", "Play Selected File", "-", "Video Clip", "-",
                            "Add Files", "Remove Selected Item", "Clear All Items", "-",
                            "Capture Video From DV", "-", "Import Video From Youtube"}));
+    // Both menus and the button hold one action per command; the context menu shows its own
+    // caption and no key.
+    EXPECT_EQ(window.action(QStringLiteral("RemoveSelectedItem")),
+              window.action(QStringLiteral("RemoveSelectedFile")));
+    EXPECT_EQ(window.action(QStringLiteral("convertnow1")), window.action(Command::ConvertNow));
+    EXPECT_TRUE(window.jobListMenu()->actions().contains(window.action(Command::AddFiles)));
+    EXPECT_TRUE(menus[0]->menu()->actions().contains(window.action(Command::AddFiles)));
+    EXPECT_EQ(window.action(QStringLiteral("nosuchitem")), nullptr);
 }
 
 TEST_F(MainWindowTest, OnlyCheckForUpdatesIsDisabledAndButtonsFollowTheirEntries) {

@@ -61,7 +61,7 @@ TEST(Pictures, AreAllDifferent) {
 }
 
 TEST(Pictures, EveryHeaderRowNamesAPictureOfTheList) {
-    for (const CatalogueRow& row : Catalogue::rows()) {
+    for (const ProfileRow& row : Catalogue::rows()) {
         if (row.kind != RowKind::Header)
             continue;
         SCOPED_TRACE(row.caption);

@@ -46,7 +46,7 @@ TEST(ProfileChooser, ReportsTheChosenRowAsProfileIndex) {
     QSignalSpy chosen(&chooser, &ProfileChooser::rowChosen);
     emit chooser.activated(25);
     ASSERT_EQ(chosen.count(), 1);
-    EXPECT_EQ(chosen.takeFirst().at(0).toInt(), 25);
+    EXPECT_EQ(chosen.takeFirst().at(0).value<ProfileIndex>(), ProfileIndex(25));
     // Selecting from code is not a choice of the user.
     chooser.selectItemNumber(12);
     EXPECT_EQ(chosen.count(), 0);

@@ -11,10 +11,6 @@
 namespace vidora {
 namespace {
 
-OptionItem* find(const OptionSheet& sheet, const char* category, const char* caption) {
-    return sheet.itemAt(QString::fromLatin1(category), QString::fromLatin1(caption));
-}
-
 QStringList comboItems(const QComboBox* box) {
     QStringList items;
     for (int i = 0; i < box->count(); ++i)
@@ -27,12 +23,12 @@ class PropertySheetTest : public ::testing::Test {
 protected:
     PropertySheetTest() : m_view(m_sheet) {
         m_view.resize(400, 500);
-        prolist(m_sheet);
+        fillInitialSheet(m_sheet);
         m_view.show();
     }
-    QModelIndex valueOf(const char* category, const char* caption) const {
+    QModelIndex valueOf(const ItemAddress& address) const {
         return qobject_cast<const OptionSheetModel*>(m_view.model())
-            ->indexOf(find(m_sheet, category, caption));
+            ->indexOf(m_sheet.itemAt(address));
     }
 
     OptionSheet m_sheet;
@@ -52,14 +48,14 @@ TEST_F(PropertySheetTest, ShowsEveryCategoryOpenAcrossBothColumns) {
     }
 
     // Built again, the sheet shows again the same way.
-    prolist(m_sheet);
+    fillInitialSheet(m_sheet);
     ASSERT_EQ(model->rowCount(), 4);
     EXPECT_TRUE(m_view.isExpanded(model->index(3, 0)));
     EXPECT_TRUE(m_view.isFirstColumnSpanned(3, QModelIndex()));
 }
 
 TEST_F(PropertySheetTest, AListValueIsPickedFromItsChoicesAndGoesToTheSheet) {
-    const QModelIndex codec = valueOf("Video Options", "Video Codec");
+    const QModelIndex codec = valueOf(kVideoCodec);
     m_view.setCurrentIndex(codec);
     auto* box = m_view.viewport()->findChild<QComboBox*>();
     ASSERT_NE(box, nullptr) << "no editor opened on the value";
@@ -67,31 +63,30 @@ TEST_F(PropertySheetTest, AListValueIsPickedFromItsChoicesAndGoesToTheSheet) {
     EXPECT_EQ(box->currentText(), QStringLiteral("xvid"));
 
     box->setCurrentText(QStringLiteral("x264"));
-    m_view.setCurrentIndex(valueOf("Audio Options", "Audio Codec")); // leaving commits the pick
-    EXPECT_EQ(m_sheet.GetValue(find(m_sheet, "Video Options", "Video Codec")),
-              QStringLiteral("x264"));
+    m_view.setCurrentIndex(valueOf(kAudioCodec)); // leaving commits the pick
+    EXPECT_EQ(m_sheet.GetValue(m_sheet.itemAt(kVideoCodec)), QStringLiteral("x264"));
     EXPECT_EQ(codec.data().toString(), QStringLiteral("x264"));
 }
 
 TEST_F(PropertySheetTest, AChoiceHeldTwiceShowsTwiceAndAValueOutsideTheChoicesPicksNone) {
-    OptionItem* size = find(m_sheet, "Video Options", "Video Size");
+    OptionItem* size = m_sheet.itemAt(kVideoSize);
     m_sheet.AddChoice(size, QStringLiteral("320x240"));
     m_sheet.SetValue(size, QStringLiteral("1x1"));
-    m_view.setCurrentIndex(valueOf("Video Options", "Video Size"));
+    m_view.setCurrentIndex(valueOf(kVideoSize));
     auto* box = m_view.viewport()->findChild<QComboBox*>();
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->count(), 5);
     EXPECT_EQ(box->currentIndex(), -1);
     // Leaving without a pick keeps the value.
-    m_view.setCurrentIndex(valueOf("Audio Options", "Audio Codec"));
+    m_view.setCurrentIndex(valueOf(kAudioCodec));
     EXPECT_EQ(m_sheet.GetValue(size), QStringLiteral("1x1"));
 }
 
 TEST_F(PropertySheetTest, DisplayOnlyValuesAndCaptionsOpenNoEditor) {
-    m_view.setCurrentIndex(valueOf("Output Duration", "Start Time"));
+    m_view.setCurrentIndex(valueOf(kStartTime));
     EXPECT_EQ(m_view.viewport()->findChild<QLineEdit*>(), nullptr);
     EXPECT_EQ(m_view.viewport()->findChild<QComboBox*>(), nullptr);
-    m_view.setCurrentIndex(valueOf("Video Options", "Video Codec").siblingAtColumn(0));
+    m_view.setCurrentIndex(valueOf(kVideoCodec).siblingAtColumn(0));
     EXPECT_EQ(m_view.viewport()->findChild<QLineEdit*>(), nullptr);
     EXPECT_EQ(m_view.viewport()->findChild<QComboBox*>(), nullptr);
 }

@@ -32,11 +32,9 @@ protected:
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(content);
     }
-    static QString value(MainWindow& window, const char* category, const char* item) {
+    static QString value(MainWindow& window, const ItemAddress& address) {
         OptionSheet& sheet = window.optionSheet();
-        return sheet
-            .GetValue(sheet.itemAt(QString::fromLatin1(category), QString::fromLatin1(item)))
-            .value_or(QStringLiteral("<missing>"));
+        return sheet.GetValue(sheet.itemAt(address)).value_or(QStringLiteral("<missing>"));
     }
 
     QTemporaryDir m_folder;
@@ -55,8 +53,8 @@ TEST_F(MainWindowStart, FirstStartChoosesTheCommonMp4RowWithItsOptionSet) {
         MainWindow window;
         EXPECT_EQ(window.profileChooser()->selectedCaption(),
                   QStringLiteral("Customized MP4 Movie(*.mp4)"));
-        EXPECT_EQ(value(window, "Video Options", "Video Codec"), QStringLiteral("x264"));
-        EXPECT_EQ(value(window, "Audio Options", "Audio Codec"), QStringLiteral("aac"));
+        EXPECT_EQ(value(window, kVideoCodec), QStringLiteral("x264"));
+        EXPECT_EQ(value(window, kAudioCodec), QStringLiteral("aac"));
         window.close();
         EXPECT_EQ(ReadSetting(settingsFile(), QStringLiteral("set"), QStringLiteral("profile")),
                   QStringLiteral("94"));
@@ -69,15 +67,14 @@ TEST_F(MainWindowStart, RestoresTheStoredProfileWithItsOptionSetBeforeShowing) {
     EXPECT_FALSE(window.isVisible());
     EXPECT_EQ(window.profileChooser()->selectedCaption(),
               QStringLiteral("Sony PSP MPEG-4 Movie(*.mp4)"));
-    EXPECT_EQ(value(window, "Video Options", "Video Codec"), QStringLiteral("mpeg4"));
-    EXPECT_EQ(value(window, "Video Options", "Video Size"), QStringLiteral("368x208"));
+    EXPECT_EQ(value(window, kVideoCodec), QStringLiteral("mpeg4"));
+    EXPECT_EQ(value(window, kVideoSize), QStringLiteral("368x208"));
 
     // The sheet's display properties are on: a value lists its choices, and switching the
     // grid or the shading off changes the picture.
     auto* shown = qobject_cast<OptionSheetModel*>(window.propertySheet()->model());
     ASSERT_TRUE(shown);
-    const QModelIndex codec = shown->indexOf(window.optionSheet().itemAt(
-        QStringLiteral("Video Options"), QStringLiteral("Video Codec")));
+    const QModelIndex codec = shown->indexOf(window.optionSheet().itemAt(kVideoCodec));
     EXPECT_EQ(codec.data(Qt::ToolTipRole).toString(), QStringLiteral("mpeg4"));
     PropertySheet* sheet = window.propertySheet();
     sheet->resize(400, 400);
@@ -96,7 +93,7 @@ TEST_F(MainWindowStart, StoredProfilesThatNameNoRowSelectNothing) {
         writeSettings(QByteArray("[set]\nprofile=") + stored + "\n");
         MainWindow window;
         EXPECT_EQ(window.profileChooser()->selectedItemNumber(), 0);
-        EXPECT_EQ(value(window, "Video Options", "Video Framerate"), QStringLiteral("29.97"));
+        EXPECT_EQ(value(window, kVideoFramerate), QStringLiteral("29.97"));
     }
     writeSettings("[set]\nprofile=101\n");
     MainWindow last;
@@ -110,7 +107,7 @@ TEST_F(MainWindowStart, ClosingRemembersTheChosenRowForTheNextStart) {
         window.show();
         window.profileChooser()->selectItemNumber(97);
         emit window.profileChooser()->activated(96);
-        EXPECT_EQ(value(window, "Audio Options", "Audio Codec"), QStringLiteral("ogg"));
+        EXPECT_EQ(value(window, kAudioCodec), QStringLiteral("ogg"));
         window.close();
     }
     EXPECT_EQ(ReadSetting(settingsFile(), QStringLiteral("set"), QStringLiteral("profile")),
@@ -119,7 +116,7 @@ TEST_F(MainWindowStart, ClosingRemembersTheChosenRowForTheNextStart) {
               QStringLiteral("/tmp/out"));
     MainWindow again;
     EXPECT_EQ(again.profileChooser()->selectedCaption(), QStringLiteral("OGG Vorbis Audio(*.ogg)"));
-    EXPECT_EQ(value(again, "Audio Options", "Audio Codec"), QStringLiteral("ogg"));
+    EXPECT_EQ(value(again, kAudioCodec), QStringLiteral("ogg"));
 }
 
 TEST_F(MainWindowStart, SheetShowsValuesAndHandsEditsBackToTheModel) {
@@ -128,9 +125,8 @@ TEST_F(MainWindowStart, SheetShowsValuesAndHandsEditsBackToTheModel) {
     auto* shown = qobject_cast<OptionSheetModel*>(window.propertySheet()->model());
     ASSERT_TRUE(shown);
     OptionSheet& sheet = window.optionSheet();
-    OptionItem* codec =
-        sheet.itemAt(QStringLiteral("Video Options"), QStringLiteral("Video Codec"));
-    OptionItem* name = sheet.itemAt(QStringLiteral("General"), QStringLiteral("Item Name"));
+    OptionItem* codec = sheet.itemAt(kVideoCodec);
+    OptionItem* name = sheet.itemAt(kItemName);
     ASSERT_TRUE(codec && name);
     const QModelIndex codecValue = shown->indexOf(codec);
     ASSERT_TRUE(codecValue.isValid());

@@ -12,23 +12,23 @@ using namespace vidora;
 namespace {
 
 OptionValues workedExampleValues() {
-    OptionValues v;
-    v.videoCodec = QStringLiteral("x264");
-    v.aspectRatio = QStringLiteral("4:3");
-    v.videoSize = QStringLiteral("1024x768");
-    v.videoBitrate = QStringLiteral("768");
-    v.frameRate = QStringLiteral("25");
-    v.audioCodec = QStringLiteral("aac");
-    v.disableAudio = QStringLiteral("No");
-    v.audioBitrate = QStringLiteral("128");
-    v.sampleRate = QStringLiteral("44100");
-    v.audioChannel = QStringLiteral("2");
-    return v;
+    OptionValues values;
+    values.videoCodec = QStringLiteral("x264");
+    values.aspectRatio = QStringLiteral("4:3");
+    values.videoSize = QStringLiteral("1024x768");
+    values.videoBitrate = QStringLiteral("768");
+    values.frameRate = QStringLiteral("25");
+    values.audioCodec = QStringLiteral("aac");
+    values.disableAudio = QStringLiteral("No");
+    values.audioBitrate = QStringLiteral("128");
+    values.sampleRate = QStringLiteral("44100");
+    values.audioChannel = QStringLiteral("2");
+    return values;
 }
 
 EncoderJob workedExampleJob(int profileIndex, const QString& output) {
     EncoderJob job;
-    job.profileIndex = profileIndex;
+    job.profileIndex = ProfileIndex(profileIndex);
     job.inputPath = QStringLiteral("/in/a.avi");
     job.startSeconds = 0;
     job.durationSeconds = 95;
@@ -46,22 +46,22 @@ QString build(const EncoderJob& job, const JobOptions& options) {
 
 // Distinct placeholder values, so every field can be found in the expected texts below.
 JobOptions placeholderOptions() {
-    JobOptions o;
-    o.videoCodec = QStringLiteral("VCODEC");
-    o.aspectRatio = QStringLiteral("AR");
-    o.videoSize = QStringLiteral("SIZE");
-    o.videoBitrate = QStringLiteral("VB");
-    o.frameRate = QStringLiteral("FR");
-    o.audioCodec = QStringLiteral("ACODEC");
-    o.audioBitrate = 96;
-    o.sampleRate = QStringLiteral("SR");
-    o.audioChannels = 1;
-    return o;
+    JobOptions options;
+    options.videoCodec = QStringLiteral("VCODEC");
+    options.aspectRatio = QStringLiteral("AR");
+    options.videoSize = QStringLiteral("SIZE");
+    options.videoBitrate = QStringLiteral("VB");
+    options.frameRate = QStringLiteral("FR");
+    options.audioCodec = QStringLiteral("ACODEC");
+    options.audioBitrate = 96;
+    options.sampleRate = QStringLiteral("SR");
+    options.audioChannels = 1;
+    return options;
 }
 
 EncoderJob placeholderJob(int profileIndex) {
     EncoderJob job;
-    job.profileIndex = profileIndex;
+    job.profileIndex = ProfileIndex(profileIndex);
     job.inputPath = QStringLiteral("IN");
     job.startSeconds = 7;
     job.durationSeconds = 42;

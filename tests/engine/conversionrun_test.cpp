@@ -43,7 +43,7 @@ struct Job {
 
 class FakeContext : public RunContext {
 public:
-    FakeContext() { prolist(sheet); }
+    FakeContext() { fillInitialSheet(sheet); }
     int jobCount() const override { return static_cast<int>(jobs.size()); }
     QString jobPath(int row) const override { return jobs[row].path; }
     QString jobStart(int row) const override { return jobs[row].start; }
@@ -58,13 +58,14 @@ public:
     }
     int selectedItemNumber() const override { return itemNumber; }
     QString selectedCaption() const override {
-        return itemNumber ? QString::fromLatin1(Catalogue::row(itemNumber - 1)->caption)
+        return itemNumber ? QString::fromLatin1(
+                                Catalogue::row(Catalogue::profileIndex(itemNumber))->caption)
                           : QString();
     }
     std::optional<OptionValues> optionValues() const override { return readOptionValues(sheet); }
     void choose(int profileIndex) {
         itemNumber = profileIndex + 1;
-        applyOptionSet(sheet, profileIndex);
+        applyOptionSet(sheet, ProfileIndex(profileIndex));
     }
 
     std::vector<Job> jobs;
@@ -329,8 +330,7 @@ TEST_F(Run, EncoderErrorFailsTheJobAndShowsWhy) {
 }
 
 TEST_F(Run, UnusableOptionValuesFailTheJob) {
-    OptionItem* bitrate =
-        context.sheet.itemAt(QStringLiteral("Audio Options"), QStringLiteral("Audio Bitrate"));
+    OptionItem* bitrate = context.sheet.itemAt(kAudioBitrate);
     context.sheet.SetValue(bitrate, QStringLiteral("lots"));
     addJobs({QStringLiteral("a.avi")});
     context.jobs.emplace_back(input(QStringLiteral("b.avi")), QStringLiteral("0:00:00"),

@@ -151,49 +151,44 @@ QString sourceFile(const SourceKind& kind, QString* error) {
 struct MatrixCase {
     int row = 0;
     QString label;
-    QString source; // a kind's name, empty for the plain clip
-    QString item;   // an item set after the row's option set, empty for none
+    QString source;                  // a kind's name, empty for the plain clip
+    std::optional<ItemAddress> item; // an item set after the row's option set
     QString value;
     int start = 0;
     int duration = kClipSeconds;
     double threads = 2;
 };
 
-// The category of the few items the matrix sets: the video items, or else the audio items.
-QString categoryOf(const QString& item) {
-    return item.startsWith(u"Video") ? QStringLiteral("Video Options")
-                                     : QStringLiteral("Audio Options");
-}
-
 // Every profile row, every codec the customisable rows offer, and the options that change a
 // command line's shape, each on one source.
 std::vector<MatrixCase> casesOn(const QString& source) {
     const QString suffix = source.isEmpty() ? QString() : u'_' + source;
     std::vector<MatrixCase> cases;
-    for (int row = 0; row < Catalogue::RowCount; ++row)
-        if (Catalogue::row(row)->kind == RowKind::Profile)
+    for (int row = 0; row < Catalogue::rowCount(); ++row)
+        if (Catalogue::row(ProfileIndex(row))->kind == RowKind::Profile)
             cases.push_back({row, QStringLiteral("row%1").arg(row) + suffix, source, {}, {}});
     for (int row : {91, 92, 93}) {
         OptionSheet sheet;
-        prolist(sheet);
-        applyOptionSet(sheet, row);
-        for (const char* caption : {"Video Codec", "Audio Codec"}) {
-            const QString item = QString::fromLatin1(caption);
-            const OptionItem* found = sheet.itemAt(categoryOf(item), item);
+        fillInitialSheet(sheet);
+        applyOptionSet(sheet, ProfileIndex(row));
+        for (const ItemAddress& item : {kVideoCodec, kAudioCodec}) {
+            const OptionItem* found = sheet.itemAt(item);
             for (const QString& choice : found->choices()) {
                 QString name = choice;
                 name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]")),
                              QStringLiteral("_"));
-                cases.push_back(
-                    {row, QStringLiteral("row%1_%2_%3").arg(row).arg(item.left(1), name) + suffix,
-                     source, item, choice});
+                cases.push_back({row,
+                                 QStringLiteral("row%1_%2_%3")
+                                         .arg(row)
+                                         .arg(QChar::fromLatin1(item.caption[0]), name) +
+                                     suffix,
+                                 source, item, choice});
             }
         }
     }
-    const QString disable = QStringLiteral("Disable Audio");
     for (int row : {1, 25, 36})
-        cases.push_back({row, QStringLiteral("row%1_no_audio").arg(row) + suffix, source, disable,
-                         QStringLiteral("Yes")});
+        cases.push_back({row, QStringLiteral("row%1_no_audio").arg(row) + suffix, source,
+                         kDisableAudio, QStringLiteral("Yes")});
     MatrixCase trimmed{1, QStringLiteral("row1_trimmed") + suffix, source, {}, {}};
     trimmed.start = 1;
     trimmed.duration = 1;
@@ -222,13 +217,13 @@ std::vector<MatrixCase> matrixCases() {
         for (MatrixCase& c : casesOn(source)) {
             const bool limited = std::find(std::begin(kRowsWithLimits), std::end(kRowsWithLimits),
                                            c.row) != std::end(kRowsWithLimits);
-            if (allSources || (limited && c.item.isEmpty() && c.threads == 2))
+            if (allSources || (limited && !c.item && c.threads == 2))
                 cases.push_back(std::move(c));
         }
         // "Disable Audio" on the PSP rows, where it asks for a silent track.
         if (!allSources && (source == u"silent" || source == u"surround96k"))
-            cases.push_back({25, u"row25_no_audio_" + source, source,
-                             QStringLiteral("Disable Audio"), QStringLiteral("Yes")});
+            cases.push_back(
+                {25, u"row25_no_audio_" + source, source, kDisableAudio, QStringLiteral("Yes")});
     }
     return cases;
 }
@@ -285,7 +280,7 @@ class ProfileMatrix : public ::testing::TestWithParam<MatrixCase> {};
 TEST_P(ProfileMatrix, ConvertsTheSourceOrRefusesItCleanly) {
     const MatrixCase& c = GetParam();
     const SourceKind& kind = sourceKind(c.source);
-    const QString caption = QString::fromLatin1(Catalogue::row(c.row)->caption);
+    const QString caption = QString::fromLatin1(Catalogue::row(ProfileIndex(c.row))->caption);
     const QString extension = Catalogue::outputExtension(caption);
 
     QString error;
@@ -305,10 +300,10 @@ TEST_P(ProfileMatrix, ConvertsTheSourceOrRefusesItCleanly) {
     ASSERT_TRUE(QFile::link(source, input));
 
     OptionSheet sheet;
-    prolist(sheet);
-    applyOptionSet(sheet, c.row);
-    if (!c.item.isEmpty()) {
-        ASSERT_TRUE(sheet.SetValue(sheet.itemAt(categoryOf(c.item), c.item), c.value));
+    fillInitialSheet(sheet);
+    applyOptionSet(sheet, ProfileIndex(c.row));
+    if (c.item) {
+        ASSERT_TRUE(sheet.SetValue(sheet.itemAt(*c.item), c.value));
     }
     const auto values = readOptionValues(sheet);
     ASSERT_TRUE(values);
@@ -316,7 +311,7 @@ TEST_P(ProfileMatrix, ConvertsTheSourceOrRefusesItCleanly) {
     ASSERT_TRUE(options);
 
     EncoderJob job;
-    job.profileIndex = c.row;
+    job.profileIndex = ProfileIndex(c.row);
     job.inputPath = input;
     job.startSeconds = c.start;
     job.durationSeconds = c.duration;

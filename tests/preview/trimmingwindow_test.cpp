@@ -316,8 +316,8 @@ TEST_F(TrimmingFromTheJobList, OkWritesTheTimesIntoTheSelectedJob) {
     EXPECT_EQ(field(0, JobField::End), "0:01:40");
     // The option sheet shows the job's new times.
     OptionSheet& sheet = main->optionSheet();
-    EXPECT_EQ(sheet.GetValue(sheet.itemAt("Output Duration", "Start Time")), "0:00:10");
-    EXPECT_EQ(sheet.GetValue(sheet.itemAt("Output Duration", "Stop Time")), "0:01:10");
+    EXPECT_EQ(sheet.GetValue(sheet.itemAt(kStartTime)), "0:00:10");
+    EXPECT_EQ(sheet.GetValue(sheet.itemAt(kStopTime)), "0:01:10");
 }
 
 TEST_F(TrimmingFromTheJobList, CancelAndTheCloseBoxLeaveTheJobAlone) {

@@ -41,7 +41,7 @@ const Family kFamilies[] = {
 };
 
 QString caption(int row) {
-    return QString::fromLatin1(Catalogue::row(row)->caption);
+    return QString::fromLatin1(Catalogue::row(ProfileIndex(row))->caption);
 }
 
 } // namespace
@@ -51,26 +51,27 @@ TEST(Catalogue, HoldsTheFamilyBlocksInOrder) {
     int headers = 0;
     for (const Family& family : kFamilies) {
         SCOPED_TRACE(family.header);
-        const CatalogueRow* header = Catalogue::row(family.first);
+        const ProfileRow* header = Catalogue::row(ProfileIndex(family.first));
         ASSERT_NE(header, nullptr);
         EXPECT_EQ(header->kind, RowKind::Header);
         EXPECT_STREQ(header->caption, family.header);
         EXPECT_GT(header->picture, 0);
         for (int row = family.first + 1; row <= family.last; ++row) {
-            EXPECT_EQ(Catalogue::row(row)->kind, RowKind::Profile) << row;
-            EXPECT_EQ(Catalogue::row(row)->picture, 0) << row;
+            EXPECT_EQ(Catalogue::row(ProfileIndex(row))->kind, RowKind::Profile) << row;
+            EXPECT_EQ(Catalogue::row(ProfileIndex(row))->picture, 0) << row;
         }
         ++headers;
     }
     EXPECT_EQ(headers, 23);
-    EXPECT_EQ(Catalogue::row(-1), nullptr);
-    EXPECT_EQ(Catalogue::row(101), nullptr);
+    EXPECT_EQ(Catalogue::row(ProfileIndex(-1)), nullptr);
+    EXPECT_EQ(Catalogue::row(ProfileIndex(101)), nullptr);
 }
 
 TEST(Catalogue, ItemNumbersAreProfileIndexesPlusOne) {
-    EXPECT_EQ(Catalogue::itemNumber(0), 1);
-    EXPECT_EQ(Catalogue::itemNumber(100), 101);
-    EXPECT_EQ(Catalogue::profileIndex(12), 11);
+    EXPECT_EQ(Catalogue::itemNumber(ProfileIndex(0)), 1);
+    EXPECT_EQ(Catalogue::itemNumber(ProfileIndex(100)), 101);
+    EXPECT_EQ(Catalogue::profileIndex(12).position(), 11);
+    EXPECT_EQ(Catalogue::profileIndex(0), ProfileIndex());
 }
 
 TEST(Catalogue, KeepsCaptionsLetterForLetter) {
@@ -86,11 +87,11 @@ TEST(Catalogue, KeepsCaptionsLetterForLetter) {
 TEST(Catalogue, EveryProfileCaptionYieldsTheExtensionOfItsFilePattern) {
     const QSet<QString> extensions{".mp4", ".wmv", ".avi", ".3gp", ".3g2", ".flv", ".swf",
                                    ".mpg", ".mp3", ".ogg", ".wav", ".aac", ".wma", ".m4a"};
-    for (int row = 0; row < Catalogue::RowCount; ++row) {
+    for (int row = 0; row < Catalogue::rowCount(); ++row) {
         SCOPED_TRACE(row);
         const QString text = caption(row);
         const QString extension = Catalogue::outputExtension(text);
-        if (Catalogue::row(row)->kind == RowKind::Header) {
+        if (Catalogue::row(ProfileIndex(row))->kind == RowKind::Header) {
             EXPECT_TRUE(extension.isEmpty());
             continue;
         }
@@ -105,9 +106,9 @@ TEST(Catalogue, EveryProfileCaptionYieldsTheExtensionOfItsFilePattern) {
 }
 
 TEST(Catalogue, SharesPicturesWhereFamiliesShareThem) {
-    EXPECT_EQ(Catalogue::row(52)->picture, 31);
-    EXPECT_EQ(Catalogue::row(78)->picture, 31);
-    EXPECT_EQ(Catalogue::row(0)->picture, 44);
+    EXPECT_EQ(Catalogue::row(ProfileIndex(52))->picture, 31);
+    EXPECT_EQ(Catalogue::row(ProfileIndex(78))->picture, 31);
+    EXPECT_EQ(Catalogue::row(ProfileIndex(0))->picture, 44);
 }
 
 TEST(Catalogue, NamesPictureFilesWithTwoDigits) {

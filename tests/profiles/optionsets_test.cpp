@@ -134,33 +134,17 @@ const QStringList kShortSizes{"128x96",  "176x144", "352x240", "352x288", "480x2
 const QStringList kCustomisedBitrates{"768",  "2000", "4000",  "5000",
                                       "6000", "8000", "10000", "12000"};
 
-struct Address {
-    const char* category;
-    const char* caption;
+// The seven items a profile row sets, in the column order of kExpectedRows.
+constexpr std::array<ItemAddress, 7> kSetItems{
+    kVideoCodec, kVideoSize,    kVideoBitrate, kVideoFramerate,
+    kAudioCodec, kAudioBitrate, kSampleRate,
 };
 
-// The seven items a profile row sets, in the column order of kExpectedRows.
-constexpr std::array<Address, 7> kSetItems{{
-    {"Video Options", "Video Codec"},
-    {"Video Options", "Video Size"},
-    {"Video Options", "Video Bitrate"},
-    {"Video Options", "Video Framerate"},
-    {"Audio Options", "Audio Codec"},
-    {"Audio Options", "Audio Bitrate"},
-    {"Audio Options", "Sample Rate"},
-}};
-
 // What no profile row may touch.
-constexpr std::array<Address, 8> kOtherItems{{
-    {"General", "Item Name"},
-    {"Output Duration", "All Clip Duration"},
-    {"Output Duration", "Start Time"},
-    {"Output Duration", "Stop Time"},
-    {"Video Options", "Aspect Ratio"},
-    {"Audio Options", "Audio Channel"},
-    {"Audio Options", "Disable Audio"},
-    {"Audio Options", "A/V Sync"},
-}};
+constexpr std::array<ItemAddress, 8> kOtherItems{
+    kItemName,    kAllClipDuration, kStartTime,    kStopTime,
+    kAspectRatio, kAudioChannel,    kDisableAudio, kAvSync,
+};
 
 struct ItemState {
     QString value;
@@ -175,7 +159,7 @@ void PrintTo(const ItemState& state, std::ostream* out) {
 // Every item of the sheet by "category/caption"; a missing item is simply absent.
 using SheetState = std::map<QString, ItemState>;
 
-QString key(const Address& address) {
+QString key(const ItemAddress& address) {
     return QString::fromLatin1(address.category) + u'/' + QString::fromLatin1(address.caption);
 }
 
@@ -243,8 +227,8 @@ ItemState apply(const QString& cell, const ItemState& before) {
 }
 
 // The whole sheet as it must be after `row`, starting from `before`.
-SheetState expectedAfter(int row, SheetState before) {
-    const ExpectedRow expected = expectedRow(row);
+SheetState expectedAfter(ProfileIndex row, SheetState before) {
+    const ExpectedRow expected = expectedRow(row.position());
     for (std::size_t i = 0; i < kSetItems.size(); ++i) {
         const auto found = before.find(key(kSetItems[i]));
         if (found != before.end())
@@ -253,66 +237,62 @@ SheetState expectedAfter(int row, SheetState before) {
     return before;
 }
 
-OptionItem* find(const OptionSheet& sheet, const Address& address) {
-    return sheet.itemAt(QString::fromLatin1(address.category),
-                        QString::fromLatin1(address.caption));
-}
-
-ItemState itemState(const OptionSheet& sheet, const char* category, const char* caption) {
-    const OptionItem* item = find(sheet, {category, caption});
+ItemState itemState(const OptionSheet& sheet, const ItemAddress& address) {
+    const OptionItem* item = sheet.itemAt(address);
     if (!item) {
-        ADD_FAILURE() << "no item " << caption;
+        ADD_FAILURE() << "no item " << address.caption;
         return {};
     }
     return {item->value(), item->choices()};
 }
 
 // Rows in the catalogue: named here so the sequences below read like what a user does.
-constexpr int kPspMpeg4 = 25;
-constexpr int kPspAvc = 26;
-constexpr int kPs3Movie720p = 29;
-constexpr int kWalkmanAvc = 33;
-constexpr int kWalkmanWmv = 34;
-constexpr int kZuneWmv = 36;
-constexpr int kWiiAvi = 68;
-constexpr int kWindowsMobile = 78;
-constexpr int kPocketPc = 80;
-constexpr int kGigabeatWmv = 85;
-constexpr int kDvdPal = 88;
-constexpr int kMpeg1 = 89;
-constexpr int kMpeg2 = 90;
-constexpr int kCustomisedAvi = 91;
-constexpr int kCustomisedWmv = 92;
-constexpr int kCustomisedMp4 = 93;
-constexpr int kMp3Audio = 95;
-constexpr int kWmaAudio = 99;
+constexpr ProfileIndex kPspMpeg4{25};
+constexpr ProfileIndex kPspAvc{26};
+constexpr ProfileIndex kPs3Movie720p{29};
+constexpr ProfileIndex kWalkmanAvc{33};
+constexpr ProfileIndex kWalkmanWmv{34};
+constexpr ProfileIndex kZuneWmv{36};
+constexpr ProfileIndex kWiiAvi{68};
+constexpr ProfileIndex kWindowsMobile{78};
+constexpr ProfileIndex kPocketPc{80};
+constexpr ProfileIndex kGigabeatWmv{85};
+constexpr ProfileIndex kDvdPal{88};
+constexpr ProfileIndex kMpeg1{89};
+constexpr ProfileIndex kMpeg2{90};
+constexpr ProfileIndex kCustomisedAvi{91};
+constexpr ProfileIndex kCustomisedWmv{92};
+constexpr ProfileIndex kCustomisedMp4{93};
+constexpr ProfileIndex kMp3Audio{95};
+constexpr ProfileIndex kWmaAudio{99};
 
 TEST(OptionSets, ExpectationsCoverEveryCatalogueRow) {
-    ASSERT_EQ(std::size(kExpectedRows), static_cast<std::size_t>(Catalogue::RowCount));
-    for (int row = 0; row < Catalogue::RowCount; ++row) {
+    ASSERT_EQ(std::size(kExpectedRows), static_cast<std::size_t>(Catalogue::rowCount()));
+    for (int row = 0; row < Catalogue::rowCount(); ++row) {
         const ExpectedRow expected = expectedRow(row);
         EXPECT_EQ(expected.row, row);
-        ASSERT_NE(Catalogue::row(row), nullptr);
-        EXPECT_EQ(expected.caption, QString::fromLatin1(Catalogue::row(row)->caption)) << row;
+        ASSERT_NE(Catalogue::row(ProfileIndex(row)), nullptr);
+        EXPECT_EQ(expected.caption, QString::fromLatin1(Catalogue::row(ProfileIndex(row))->caption))
+            << row;
     }
 }
 
 TEST(OptionSets, EveryRowOnAFreshSheetGivesItsTableEntry) {
-    for (int row = 0; row < Catalogue::RowCount; ++row) {
+    for (int row = 0; row < Catalogue::rowCount(); ++row) {
         SCOPED_TRACE(testing::Message() << "row " << row);
         OptionSheet sheet;
-        prolist(sheet);
+        fillInitialSheet(sheet);
         const SheetState fresh = stateOf(sheet);
         ASSERT_EQ(fresh.size(), 15u);
 
-        applyOptionSet(sheet, row);
+        applyOptionSet(sheet, ProfileIndex(row));
         const SheetState after = stateOf(sheet);
-        const SheetState expected = expectedAfter(row, fresh);
-        for (const Address& item : kSetItems) {
+        const SheetState expected = expectedAfter(ProfileIndex(row), fresh);
+        for (const ItemAddress& item : kSetItems) {
             SCOPED_TRACE(item.caption);
             EXPECT_EQ(after.at(key(item)), expected.at(key(item)));
         }
-        for (const Address& item : kOtherItems) {
+        for (const ItemAddress& item : kOtherItems) {
             SCOPED_TRACE(item.caption);
             EXPECT_EQ(after.at(key(item)), fresh.at(key(item)));
         }
@@ -321,65 +301,65 @@ TEST(OptionSets, EveryRowOnAFreshSheetGivesItsTableEntry) {
 
 TEST(OptionSets, TheTwoEntryPointsOnlyTakeTheirOwnRows) {
     OptionSheet sheet;
-    prolist(sheet);
+    fillInitialSheet(sheet);
     const SheetState fresh = stateOf(sheet);
 
     // No selection (-1) and indexes past the catalogue change nothing.
     for (int row : {-1, 101, 1000, INT_MIN, INT_MAX})
-        applyOptionSet(sheet, row);
+        applyOptionSet(sheet, ProfileIndex(row));
     for (int row : {0, 40, 85, -1, 101})
-        ApplyCommonFormatOptions(sheet, row);
+        ApplyCommonFormatOptions(sheet, ProfileIndex(row));
     for (int row : {86, 94, 100, -1, 101})
-        ApplyDeviceOptions(sheet, row);
+        ApplyDeviceOptions(sheet, ProfileIndex(row));
     EXPECT_EQ(stateOf(sheet), fresh);
 
     // Row 86 is a common format row, reached through the common formats.
     OptionSheet common;
-    prolist(common);
-    ApplyCommonFormatOptions(common, 86);
-    applyOptionSet(sheet, 86);
+    fillInitialSheet(common);
+    ApplyCommonFormatOptions(common, ProfileIndex(86));
+    applyOptionSet(sheet, ProfileIndex(86));
     EXPECT_EQ(stateOf(sheet), stateOf(common));
     EXPECT_NE(stateOf(sheet), fresh);
 }
 
 TEST(OptionSets, UnchangedItemsKeepWhatThePreviousRowLeft) {
     OptionSheet sheet;
-    prolist(sheet);
+    fillInitialSheet(sheet);
 
     applyOptionSet(sheet, kPspMpeg4);
     applyOptionSet(sheet, kWalkmanWmv);
-    EXPECT_EQ(itemState(sheet, "Video Options", "Video Framerate").value, QStringLiteral("29.97"));
+    EXPECT_EQ(itemState(sheet, kVideoFramerate).value, QStringLiteral("29.97"));
 
     applyOptionSet(sheet, kPspAvc);
     applyOptionSet(sheet, kZuneWmv);
-    EXPECT_EQ(itemState(sheet, "Audio Options", "Audio Bitrate").value, QStringLiteral("64"));
-    EXPECT_EQ(itemState(sheet, "Audio Options", "Sample Rate").value, QStringLiteral("48000"));
+    EXPECT_EQ(itemState(sheet, kAudioBitrate).value, QStringLiteral("64"));
+    EXPECT_EQ(itemState(sheet, kSampleRate).value, QStringLiteral("48000"));
 
     applyOptionSet(sheet, kWiiAvi);
-    EXPECT_EQ(itemState(sheet, "Audio Options", "Sample Rate").value, QStringLiteral("48000"));
-    EXPECT_EQ(itemState(sheet, "Audio Options", "Audio Codec"), (ItemState{"pcm", {"pcm"}}));
+    EXPECT_EQ(itemState(sheet, kSampleRate).value, QStringLiteral("48000"));
+    EXPECT_EQ(itemState(sheet, kAudioCodec), (ItemState{"pcm", {"pcm"}}));
 }
 
 TEST(OptionSets, AnAudioFormatKeepsTheVideoItemsOfTheRowBefore) {
     OptionSheet sheet;
-    prolist(sheet);
+    fillInitialSheet(sheet);
     applyOptionSet(sheet, kPspMpeg4);
     applyOptionSet(sheet, kMp3Audio);
 
-    EXPECT_EQ(itemState(sheet, "Video Options", "Video Codec"), (ItemState{"mpeg4", {"mpeg4"}}));
-    EXPECT_EQ(itemState(sheet, "Video Options", "Video Size").value, QStringLiteral("368x208"));
-    EXPECT_EQ(itemState(sheet, "Audio Options", "Audio Codec"), (ItemState{"mp3", {"mp3"}}));
-    EXPECT_EQ(itemState(sheet, "Audio Options", "Audio Bitrate").value, QStringLiteral("128"));
-    EXPECT_EQ(itemState(sheet, "Audio Options", "Sample Rate").value, QStringLiteral("44100"));
+    EXPECT_EQ(itemState(sheet, kVideoCodec), (ItemState{"mpeg4", {"mpeg4"}}));
+    EXPECT_EQ(itemState(sheet, kVideoSize).value, QStringLiteral("368x208"));
+    EXPECT_EQ(itemState(sheet, kAudioCodec), (ItemState{"mp3", {"mp3"}}));
+    EXPECT_EQ(itemState(sheet, kAudioBitrate).value, QStringLiteral("128"));
+    EXPECT_EQ(itemState(sheet, kSampleRate).value, QStringLiteral("44100"));
 }
 
 TEST(OptionSets, WmaAudioOnlyChangesTheAudioCodec) {
     OptionSheet sheet;
-    prolist(sheet);
+    fillInitialSheet(sheet);
     applyOptionSet(sheet, kMpeg2);
     applyOptionSet(sheet, kPspAvc);
     SheetState expected = stateOf(sheet);
-    expected[QStringLiteral("Audio Options/Audio Codec")] = {"WMA9", {"WMA9"}};
+    expected[key(kAudioCodec)] = {"WMA9", {"WMA9"}};
 
     applyOptionSet(sheet, kWmaAudio);
     EXPECT_EQ(stateOf(sheet), expected);
@@ -389,65 +369,62 @@ TEST(OptionSets, AppendedChoicesAccumulateUntilARowReplacesThem) {
     const QStringList initialBitrates{"48",  "64",   "128",  "192",  "256", "512",
                                       "768", "1000", "1500", "1152", "2500"};
     OptionSheet sheet;
-    prolist(sheet);
+    fillInitialSheet(sheet);
 
     applyOptionSet(sheet, kPs3Movie720p);
-    EXPECT_EQ(itemState(sheet, "Video Options", "Video Bitrate"),
+    EXPECT_EQ(itemState(sheet, kVideoBitrate),
               (ItemState{"2000", initialBitrates + QStringList{"2000", "2500", "3000"}}));
 
     applyOptionSet(sheet, kPs3Movie720p);
     applyOptionSet(sheet, kWalkmanAvc); // sets the value only
-    EXPECT_EQ(itemState(sheet, "Video Options", "Video Bitrate"),
+    EXPECT_EQ(itemState(sheet, kVideoBitrate),
               (ItemState{"512", initialBitrates +
                                     QStringList{"2000", "2500", "3000", "2000", "2500", "3000"}}));
 
     applyOptionSet(sheet, kGigabeatWmv);
-    EXPECT_EQ(itemState(sheet, "Video Options", "Video Bitrate"),
-              (ItemState{"512", {"768", "512", "384", "256"}}));
+    EXPECT_EQ(itemState(sheet, kVideoBitrate), (ItemState{"512", {"768", "512", "384", "256"}}));
 
     applyOptionSet(sheet, kWindowsMobile);
     applyOptionSet(sheet, kPocketPc);
-    EXPECT_EQ(itemState(sheet, "Video Options", "Video Bitrate"),
+    EXPECT_EQ(itemState(sheet, kVideoBitrate),
               (ItemState{"768", {"768", "512", "384", "256", "384", "384"}}));
 }
 
 TEST(OptionSets, DiscAndCustomisedRowsReplaceTheAppendedMpeg2Bitrate) {
     OptionSheet sheet;
-    prolist(sheet);
-    const QStringList initialBitrates = itemState(sheet, "Video Options", "Video Bitrate").choices;
+    fillInitialSheet(sheet);
+    const QStringList initialBitrates = itemState(sheet, kVideoBitrate).choices;
 
     applyOptionSet(sheet, kMpeg2);
     applyOptionSet(sheet, kMpeg2);
     applyOptionSet(sheet, kMpeg1); // sets the value only
-    EXPECT_EQ(itemState(sheet, "Video Options", "Video Bitrate"),
+    EXPECT_EQ(itemState(sheet, kVideoBitrate),
               (ItemState{"1152", initialBitrates + QStringList{"1800", "1800"}}));
 
     applyOptionSet(sheet, kDvdPal);
-    EXPECT_EQ(itemState(sheet, "Video Options", "Video Bitrate"),
-              (ItemState{"8000", {"8000", "5000", "2000"}}));
+    EXPECT_EQ(itemState(sheet, kVideoBitrate), (ItemState{"8000", {"8000", "5000", "2000"}}));
 
-    for (int replacing : {kCustomisedAvi, kCustomisedWmv}) {
+    for (ProfileIndex replacing : {kCustomisedAvi, kCustomisedWmv}) {
         applyOptionSet(sheet, kMpeg2);
         applyOptionSet(sheet, replacing);
-        EXPECT_EQ(itemState(sheet, "Video Options", "Video Bitrate"),
-                  (ItemState{"768", kCustomisedBitrates}));
+        EXPECT_EQ(itemState(sheet, kVideoBitrate), (ItemState{"768", kCustomisedBitrates}));
     }
 }
 
 TEST(OptionSets, NoRowTouchesTheJobOrTheUsersOtherChoices) {
     OptionSheet sheet;
-    prolist(sheet);
-    for (const Address& item : kOtherItems)
-        sheet.SetValue(find(sheet, item), QStringLiteral("set by hand"));
+    fillInitialSheet(sheet);
+    for (const ItemAddress& item : kOtherItems)
+        sheet.SetValue(sheet.itemAt(item), QStringLiteral("set by hand"));
     SheetState before = stateOf(sheet);
 
-    for (int row = 0; row < Catalogue::RowCount; ++row)
-        applyOptionSet(sheet, row);
-    for (int row = Catalogue::RowCount - 1; row >= 0; row -= 7)
-        applyOptionSet(sheet, row);
+    for (int row = 0; row < Catalogue::rowCount(); ++row)
+        applyOptionSet(sheet, ProfileIndex(row));
+    for (int row = Catalogue::rowCount() - 1; row >= 0; row -= 7)
+        applyOptionSet(sheet, ProfileIndex(row));
 
     const SheetState after = stateOf(sheet);
-    for (const Address& item : kOtherItems)
+    for (const ItemAddress& item : kOtherItems)
         EXPECT_EQ(after.at(key(item)), before.at(key(item))) << item.caption;
 }
 
@@ -455,7 +432,7 @@ TEST(OptionSets, NoRowTouchesTheJobOrTheUsersOtherChoices) {
 // a text item (which refuses choices).
 void buildVariant(OptionSheet& variant, const QString& leftOut, const QString& asText = {}) {
     OptionSheet built;
-    prolist(built);
+    fillInitialSheet(built);
     for (int c = 0; c < built.categoryCount(); ++c) {
         const OptionCategory* category = built.category(c);
         if (category->caption() == leftOut)
@@ -493,7 +470,7 @@ TEST(OptionSets, CommonFormatRowsStopAtAMissingItem) {
     buildVariant(sheet, QStringLiteral("Video Size"));
     SheetState expected = stateOf(sheet);
     // Only "Video Codec", visited before "Video Size", is set.
-    expected[QStringLiteral("Video Options/Video Codec")] = {"x264", {"x264", "mpeg4", "xvid"}};
+    expected[key(kVideoCodec)] = {"x264", {"x264", "mpeg4", "xvid"}};
     applyOptionSet(sheet, kCustomisedMp4);
     EXPECT_EQ(stateOf(sheet), expected);
 
@@ -513,7 +490,7 @@ TEST(OptionSets, ARefusedStepIsSkippedByDeviceRowsAndEndsCommonFormatRows) {
     OptionSheet device;
     buildVariant(device, QString(), QStringLiteral("Video Codec"));
     SheetState expected = expectedAfter(kPspAvc, stateOf(device));
-    expected[QStringLiteral("Video Options/Video Codec")] = {"x264", {}};
+    expected[key(kVideoCodec)] = {"x264", {}};
     applyOptionSet(device, kPspAvc);
     EXPECT_EQ(stateOf(device), expected);
 
@@ -528,9 +505,9 @@ TEST(OptionSets, ARefusedStepIsSkippedByDeviceRowsAndEndsCommonFormatRows) {
     OptionSheet append;
     buildVariant(append, QString(), QStringLiteral("Video Bitrate"));
     expected = stateOf(append);
-    expected[QStringLiteral("Video Options/Video Codec")] = {"mpeg2video", {"mpeg2video"}};
-    expected[QStringLiteral("Video Options/Video Size")] = {"720x480", kLongSizes};
-    expected[QStringLiteral("Video Options/Video Bitrate")] = {"1800", {}};
+    expected[key(kVideoCodec)] = {"mpeg2video", {"mpeg2video"}};
+    expected[key(kVideoSize)] = {"720x480", kLongSizes};
+    expected[key(kVideoBitrate)] = {"1800", {}};
     applyOptionSet(append, kMpeg2);
     EXPECT_EQ(stateOf(append), expected);
 }

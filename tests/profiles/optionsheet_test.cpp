@@ -35,13 +35,9 @@ constexpr BuiltItem kBuiltSheet[] = {
     {"Audio Options", "A/V Sync", OptionKind::List, "Basic", false},
 };
 
-OptionItem* find(const OptionSheet& sheet, const char* category, const char* caption) {
-    return sheet.itemAt(QString::fromLatin1(category), QString::fromLatin1(caption));
-}
-
 TEST(Prolist, BuildsEveryCategoryAndItemInOrderWithItsDefault) {
     OptionSheet sheet;
-    prolist(sheet);
+    fillInitialSheet(sheet);
 
     std::size_t next = 0;
     QStringList categories;
@@ -84,36 +80,36 @@ TEST(Prolist, BuildsEveryCategoryAndItemInOrderWithItsDefault) {
 
 TEST(Prolist, DefaultsNeedNotBeTheFirstChoice) {
     OptionSheet sheet;
-    prolist(sheet);
-    const OptionItem* framerate = find(sheet, "Video Options", "Video Framerate");
+    fillInitialSheet(sheet);
+    const OptionItem* framerate = sheet.itemAt(kVideoFramerate);
     ASSERT_NE(framerate, nullptr);
     EXPECT_EQ(sheet.GetValue(framerate), QStringLiteral("29.97"));
     EXPECT_EQ(framerate->choices().first(), QStringLiteral("Auto"));
 
-    const QStringList bitrates = find(sheet, "Video Options", "Video Bitrate")->choices();
+    const QStringList bitrates = sheet.itemAt(kVideoBitrate)->choices();
     EXPECT_EQ(bitrates.indexOf(QStringLiteral("1152")),
               bitrates.indexOf(QStringLiteral("1500")) + 1);
 }
 
 TEST(Prolist, RebuildingStartsAfresh) {
     OptionSheet sheet;
-    prolist(sheet);
-    OptionItem* codec = find(sheet, "Video Options", "Video Codec");
+    fillInitialSheet(sheet);
+    OptionItem* codec = sheet.itemAt(kVideoCodec);
     sheet.SetValue(codec, QStringLiteral("x264"));
     sheet.AddChoice(codec, QStringLiteral("extra"));
 
-    prolist(sheet);
+    fillInitialSheet(sheet);
     EXPECT_EQ(sheet.categoryCount(), 4);
-    codec = find(sheet, "Video Options", "Video Codec");
+    codec = sheet.itemAt(kVideoCodec);
     ASSERT_NE(codec, nullptr);
     EXPECT_EQ(codec->value(), QStringLiteral("xvid"));
     EXPECT_EQ(codec->choices(), (QStringList{"xvid", "mpeg4", "x264"}));
-    EXPECT_EQ(sheet.imageList(), QStringLiteral("ImageList1"));
+    EXPECT_EQ(sheet.pictureListName(), QStringLiteral("ImageList1"));
 }
 
 TEST(OptionSheet, FindsOnlyExactCaptionsWithinTheirCategory) {
     OptionSheet sheet;
-    prolist(sheet);
+    fillInitialSheet(sheet);
 
     EXPECT_NE(sheet.FindCategory(QStringLiteral("Video Options")), nullptr);
     EXPECT_EQ(sheet.FindCategory(QStringLiteral("video options")), nullptr);
@@ -164,8 +160,8 @@ TEST(OptionSheet, ChoicesKeepOrderAndDuplicatesAndAreIndependentOfTheValue) {
 
 TEST(OptionSheet, TextItemsHaveNoChoicesButDisplayOnlyItemsTakeProgramValues) {
     OptionSheet sheet;
-    prolist(sheet);
-    OptionItem* start = find(sheet, "Output Duration", "Start Time");
+    fillInitialSheet(sheet);
+    OptionItem* start = sheet.itemAt(kStartTime);
     ASSERT_NE(start, nullptr);
 
     EXPECT_FALSE(sheet.AddChoice(start, QStringLiteral("0:00:00")));
@@ -179,7 +175,7 @@ TEST(OptionSheet, TextItemsHaveNoChoicesButDisplayOnlyItemsTakeProgramValues) {
 
 TEST(OptionSheet, ClearCategoriesRemovesEverything) {
     OptionSheet sheet;
-    prolist(sheet);
+    fillInitialSheet(sheet);
     sheet.ClearCategories();
     EXPECT_EQ(sheet.categoryCount(), 0);
     EXPECT_EQ(sheet.FindCategory(QStringLiteral("Video Options")), nullptr);
@@ -209,7 +205,7 @@ TEST(OptionSheet, AnnouncesEveryChangeAViewMustMirror) {
     QObject::connect(&sheet, &OptionSheet::displayOnlyChanged,
                      [&](OptionItem* i) { displayOnly.push_back(i); });
 
-    prolist(sheet);
+    fillInitialSheet(sheet);
     cleared.clear();
     sheet.ClearCategories();
     EXPECT_EQ(cleared, (std::vector<int>{4, 0}));
@@ -245,7 +241,7 @@ TEST(OptionSheet, AnnouncesEveryChangeAViewMustMirror) {
 
 TEST(ReadOptionValues, ReadsTheTenValuesIntoTheirFields) {
     OptionSheet sheet;
-    prolist(sheet);
+    fillInitialSheet(sheet);
     std::optional<OptionValues> values = readOptionValues(sheet);
     ASSERT_TRUE(values.has_value());
     EXPECT_EQ(values->videoCodec, QStringLiteral("xvid"));
@@ -260,15 +256,12 @@ TEST(ReadOptionValues, ReadsTheTenValuesIntoTheirFields) {
     EXPECT_EQ(values->audioChannel, QStringLiteral("2"));
 
     // Distinct texts everywhere, so a field reading the wrong item shows.
-    const std::vector<std::pair<const char*, const char*>> items{
-        {"Video Options", "Video Codec"},     {"Video Options", "Aspect Ratio"},
-        {"Video Options", "Video Size"},      {"Video Options", "Video Bitrate"},
-        {"Video Options", "Video Framerate"}, {"Audio Options", "Audio Codec"},
-        {"Audio Options", "Disable Audio"},   {"Audio Options", "Audio Bitrate"},
-        {"Audio Options", "Sample Rate"},     {"Audio Options", "Audio Channel"}};
-    for (const auto& [category, caption] : items)
-        sheet.SetValue(find(sheet, category, caption), QString::fromLatin1(caption) + u'!');
-    sheet.SetValue(find(sheet, "Audio Options", "A/V Sync"), QStringLiteral("Default"));
+    const std::vector<ItemAddress> items{
+        kVideoCodec, kAspectRatio,  kVideoSize,    kVideoBitrate, kVideoFramerate,
+        kAudioCodec, kDisableAudio, kAudioBitrate, kSampleRate,   kAudioChannel};
+    for (const ItemAddress& item : items)
+        sheet.SetValue(sheet.itemAt(item), QString::fromLatin1(item.caption) + u'!');
+    sheet.SetValue(sheet.itemAt(kAvSync), QStringLiteral("Default"));
 
     values = readOptionValues(sheet);
     ASSERT_TRUE(values.has_value());
@@ -288,7 +281,7 @@ TEST(ReadOptionValues, AnyMissingItemGivesNoValues) {
     // Each video and audio item left out in turn: without one of the ten read ones there are
     // no values; without "A/V Sync", which nobody reads, there are.
     OptionSheet built;
-    prolist(built);
+    fillInitialSheet(built);
     for (const BuiltItem& leftOut : kBuiltSheet) {
         if (!QByteArray(leftOut.category).endsWith("Options"))
             continue;

@@ -14,10 +14,6 @@ namespace {
 constexpr int kCaption = OptionSheetModel::kCaptionColumn;
 constexpr int kValue = OptionSheetModel::kValueColumn;
 
-OptionItem* find(const OptionSheet& sheet, const char* category, const char* caption) {
-    return sheet.itemAt(QString::fromLatin1(category), QString::fromLatin1(caption));
-}
-
 // The model shows exactly what the sheet holds, row by row.
 void expectMirrors(const OptionSheetModel& model, const OptionSheet& sheet) {
     ASSERT_EQ(model.rowCount(), sheet.categoryCount());
@@ -48,34 +44,34 @@ TEST(OptionSheetModel, FollowsTheSheetThroughBuildsChangesAndClears) {
     EXPECT_EQ(model.headerData(kCaption, Qt::Horizontal).toString(), QStringLiteral("Property"));
     EXPECT_EQ(model.headerData(kValue, Qt::Horizontal).toString(), QStringLiteral("Value"));
 
-    prolist(sheet);
+    fillInitialSheet(sheet);
     expectMirrors(model, sheet);
     EXPECT_EQ(model.rowCount(), 4);
 
     for (int row : {26, 34, 88, 95})
-        applyOptionSet(sheet, row);
+        applyOptionSet(sheet, ProfileIndex(row));
     expectMirrors(model, sheet);
 
-    prolist(sheet); // cleared and built again
+    fillInitialSheet(sheet); // cleared and built again
     expectMirrors(model, sheet);
     sheet.ClearCategories();
     EXPECT_EQ(model.rowCount(), 0);
 
     // A model made over a sheet that is already built shows it as well.
-    prolist(sheet);
+    fillInitialSheet(sheet);
     OptionSheetModel late(&sheet);
     expectMirrors(late, sheet);
 }
 
 TEST(OptionSheetModel, AnnouncesAValueChangeOnItsRowOnly) {
     OptionSheet sheet;
-    prolist(sheet);
+    fillInitialSheet(sheet);
     OptionSheetModel model(&sheet);
     QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
     QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
     QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
 
-    OptionItem* size = find(sheet, "Video Options", "Video Size");
+    OptionItem* size = sheet.itemAt(kVideoSize);
     sheet.SetValue(size, QStringLiteral("640x480"));
     sheet.SetValue(size, QStringLiteral("640x480")); // no change, nothing announced
     ASSERT_EQ(changed.size(), 1);
@@ -94,10 +90,10 @@ TEST(OptionSheetModel, AnnouncesAValueChangeOnItsRowOnly) {
 
 TEST(OptionSheetModel, EditsReachTheSheetOnlyWhereTheUserMayEdit) {
     OptionSheet sheet;
-    prolist(sheet);
+    fillInitialSheet(sheet);
     OptionSheetModel model(&sheet);
-    OptionItem* codec = find(sheet, "Video Options", "Video Codec");
-    OptionItem* start = find(sheet, "Output Duration", "Start Time");
+    OptionItem* codec = sheet.itemAt(kVideoCodec);
+    OptionItem* start = sheet.itemAt(kStartTime);
 
     const QModelIndex codecValue = model.indexOf(codec, kValue);
     EXPECT_TRUE(model.flags(codecValue) & Qt::ItemIsEditable);
@@ -123,10 +119,10 @@ TEST(OptionSheetModel, EditsReachTheSheetOnlyWhereTheUserMayEdit) {
 
 TEST(OptionSheetModel, ValueToolTipsListTheChoicesWhenSwitchedOn) {
     OptionSheet sheet;
-    prolist(sheet);
+    fillInitialSheet(sheet);
     OptionSheetModel model(&sheet);
-    const QModelIndex codec = model.indexOf(find(sheet, "Video Options", "Video Codec"));
-    const QModelIndex name = model.indexOf(find(sheet, "General", "Item Name"));
+    const QModelIndex codec = model.indexOf(sheet.itemAt(kVideoCodec));
+    const QModelIndex name = model.indexOf(sheet.itemAt(kItemName));
     EXPECT_FALSE(codec.data(Qt::ToolTipRole).isValid());
 
     QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
@@ -136,16 +132,16 @@ TEST(OptionSheetModel, ValueToolTipsListTheChoicesWhenSwitchedOn) {
     EXPECT_FALSE(name.data(Qt::ToolTipRole).isValid()) << "a text item has no choices";
     EXPECT_FALSE(codec.siblingAtColumn(kCaption).data(Qt::ToolTipRole).isValid());
 
-    sheet.AddChoice(find(sheet, "Video Options", "Video Codec"), QStringLiteral("xvid"));
+    sheet.AddChoice(sheet.itemAt(kVideoCodec), QStringLiteral("xvid"));
     EXPECT_EQ(codec.data(Qt::ToolTipRole).toString(), QStringLiteral("xvid, mpeg4, x264, xvid"));
 }
 
 TEST(OptionSheetModel, OutlivesItsSheet) {
     auto sheet = std::make_unique<OptionSheet>();
-    prolist(*sheet);
+    fillInitialSheet(*sheet);
     OptionSheetModel model(sheet.get());
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
-    const QPersistentModelIndex codec = model.indexOf(find(*sheet, "Video Options", "Video Codec"));
+    const QPersistentModelIndex codec = model.indexOf(sheet->itemAt(kVideoCodec));
     sheet.reset();
     EXPECT_EQ(model.rowCount(), 0);
     EXPECT_FALSE(codec.isValid());

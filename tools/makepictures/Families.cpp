@@ -595,7 +595,7 @@ std::vector<NamedPicture> drawChooserPictures(QString* problem) {
     using vidora::Catalogue;
     // Index 0 stays empty: positions in the list start at 1.
     std::array<Drawing, Catalogue::kPictureCount + 1> byPosition{};
-    for (const vidora::CatalogueRow& row : Catalogue::rows()) {
+    for (const vidora::ProfileRow& row : Catalogue::rows()) {
         if (row.kind != vidora::RowKind::Header)
             continue;
         const Drawing drawing = familyDrawing(row.caption);

@@ -1,0 +1,83 @@
+#include "app/Commands.h"
+
+#include <QSet>
+#include <QString>
+#include <gtest/gtest.h>
+#include <set>
+
+using namespace vidora;
+
+namespace {
+
+std::set<Command> disabledIn(const WindowState& state) {
+    const EnabledCommands enabled = enabledCommands(state);
+    std::set<Command> disabled;
+    for (const CommandRow& row : commandRows())
+        if (!commandEnabled(enabled, row.command))
+            disabled.insert(row.command);
+    return disabled;
+}
+
+} // namespace
+
+TEST(Commands, EnabledCommandsFollowRunProbesJobsAndRemovals) {
+    using enum Command;
+    struct Case {
+        const char* what;
+        WindowState state;
+        std::set<Command> disabled;
+    };
+    const Case cases[] = {
+        {"empty list",
+         {false, false, 0, false},
+         {Undo, CheckForUpdates, PlaySelectedFile, VideoClip}},
+        {"jobs", {false, false, 3, false}, {Undo, CheckForUpdates}},
+        {"jobs and a removal to undo", {false, false, 3, true}, {CheckForUpdates}},
+        {"probing", {false, true, 3, true}, {CheckForUpdates, ConvertNow}},
+        {"probing an empty list",
+         {false, true, 0, false},
+         {Undo, CheckForUpdates, ConvertNow, PlaySelectedFile, VideoClip}},
+        {"running",
+         {true, false, 3, true},
+         {AddFiles, RemoveSelectedFile, ClearAllFiles, Undo, CheckForUpdates, ConvertNow,
+          VideoClip}},
+        {"running while probing",
+         {true, true, 1, false},
+         {AddFiles, RemoveSelectedFile, ClearAllFiles, Undo, CheckForUpdates, ConvertNow,
+          VideoClip}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(disabledIn(c.state), c.disabled);
+    }
+}
+
+TEST(Commands, EveryItemNameIsOneCommandsAndEveryLayoutEntryHasItsNames) {
+    QSet<QString> names;
+    const auto unique = [&names](const char* name) {
+        if (!name)
+            return;
+        EXPECT_FALSE(names.contains(QString::fromLatin1(name))) << name;
+        names.insert(QString::fromLatin1(name));
+    };
+    for (const CommandRow& row : commandRows()) {
+        unique(row.menuItem);
+        unique(row.contextItem);
+        unique(row.button);
+        EXPECT_EQ(&commandRow(row.command), &row);
+    }
+    for (const MainMenu& menu : mainMenus()) {
+        for (const std::optional<Command>& slot : menu.items) {
+            if (slot) {
+                EXPECT_NE(commandRow(*slot).menuItem, nullptr);
+            }
+        }
+    }
+    for (const std::optional<Command>& slot : jobListMenuLayout()) {
+        if (slot) {
+            EXPECT_NE(commandRow(*slot).contextItem, nullptr);
+        }
+    }
+    for (Command command : buttonBarCommands())
+        EXPECT_NE(commandRow(command).button, nullptr);
+}

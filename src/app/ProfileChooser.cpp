@@ -2,6 +2,7 @@
 
 #include "app/ImageList.h"
 #include "profiles/Catalogue.h"
+#include "profiles/RowNotes.h"
 
 #include <QStandardItemModel>
 
@@ -31,6 +32,8 @@ void ProfileChooser::buildCatalogue(const ImageList& pictures) {
             }
         } else {
             addItem(caption);
+            if (const QString note = rowNote(Catalogue::profileIndex(count())); !note.isEmpty())
+                setItemData(count() - 1, note, Qt::ToolTipRole);
         }
     }
     setCurrentIndex(-1);

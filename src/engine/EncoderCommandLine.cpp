@@ -1,8 +1,10 @@
 #include "engine/EncoderCommandLine.h"
 
 #include "base/TextValues.h"
+#include "launcher/LauncherOptions.h"
 #include "platform/Paths.h"
 #include "platform/ToolProcesses.h"
+#include "profiles/Catalogue.h"
 
 #include <array>
 
@@ -170,6 +172,13 @@ private:
     bool m_inArgument = false;
 };
 
+// fp.dll fits the file to the device of the row it is told; the text stays the encoder's line.
+void nameProfileRow(EncoderCommand& command, int profileIndex) {
+    command.arguments.prepend(QLatin1StringView(kLauncherOptionPrefix) +
+                              QLatin1StringView(kProfileRowOption) + u'=' +
+                              QString::number(Catalogue::itemNumber(profileIndex)));
+}
+
 } // namespace
 
 std::optional<JobOptions> JobOptions::fromValues(const OptionValues& values) {
@@ -296,7 +305,9 @@ std::optional<EncoderCommand> BuildEncoderCommandLine(const EncoderJob& job, con
               QString::number(threads, 'g', 15));
     b.literal(QStringLiteral(" -vstats_file "));
     b.quoted(StatsFileName(job.statsFolder.isEmpty() ? job.programFolder : job.statsFolder));
-    return b.finish();
+    EncoderCommand command = b.finish();
+    nameProfileRow(command, job.profileIndex);
+    return command;
 }
 
 } // namespace vidora

@@ -42,8 +42,10 @@ struct EncoderJob {
 };
 
 // One encoder start: the command-line text as the encoder's users know it, and the program
-// and arguments it actually receives. The list is built from the same pieces as the text, so a
-// path with blanks, quotes or any other letter arrives as one argument, unchanged.
+// and arguments it actually receives. The list starts with what only the launcher reads (the
+// profile row, "--vidora-row=N" with the chooser's item number) and goes on with the pieces of
+// the text, so a path with blanks, quotes or any other letter arrives as one argument,
+// unchanged.
 struct EncoderCommand {
     QString text;
     QString program;

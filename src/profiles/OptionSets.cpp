@@ -163,7 +163,7 @@ const std::array<OptionSet, kLastDeviceRow - kFirstDeviceRow + 1>& deviceSets() 
         {replace("xvid", kXvidMpeg4X264), replace("640x480", {"640x480"}), value("512"),
          value("25"), replace("aac", kAac), value("128"), value("44100")},
         // 9 "Apple iPod Movie for 576p TV Out(*.mp4)", iPod block
-        {replace("xvid", kXvidMpeg4X264), replace("768x576", {"768x576"}), value("512"),
+        {replace("xvid", kXvidMpeg4X264), replace("640x480", {"640x480"}), value("512"),
          value("25"), replace("aac", kAac), value("128"), value("44100")},
         // 10 "Apple iPod Touch MPEG-4 Movie(*.mp4)"
         {replace("xvid", kXvidMpeg4X264), replace("320x240", kIPodSizes), value("768"), value("25"),
@@ -179,8 +179,7 @@ const std::array<OptionSet, kLastDeviceRow - kFirstDeviceRow + 1>& deviceSets() 
         {replace("x264", kXvidMpeg4X264), replace("640x480", kIPhoneSizes), value("768"),
          value("25"), replace("aac", kAac), value("128"), value("44100")},
         // 14 "Apple iPhone Movie for 576p TV Out(*.mp4)"
-        {replace("x264", kXvidMpeg4X264),
-         replace("768x576", {"480x320", "480x270", "720x405", "640x480", "768x576"}), value("768"),
+        {replace("x264", kXvidMpeg4X264), replace("640x480", kIPhoneSizes), value("768"),
          value("25"), replace("aac", kAac), value("128"), value("44100")},
 
         // 15 "Apple TV"
@@ -455,11 +454,11 @@ const std::array<OptionSet, kLastCommonRow - kFirstCommonRow + 1>& commonFormatS
     static const std::array<OptionSet, kLastCommonRow - kFirstCommonRow + 1> sets{{
         // 86 "Common Used Video Formats"
         {replace("mpeg2video", kMpeg2Video), replace("720x480", kNtscDvdSizes),
-         replace("8000", kDvdBitrates), replace("25", {"25"}), replace("ac3", kAc3),
+         replace("8000", kDvdBitrates), replace("29.97", {"29.97"}), replace("ac3", kAc3),
          replace("128", kDvdAudioBitrates), value("48000")},
         // 87 "DVD Video NTSC Movie(*.mpg)"
         {replace("mpeg2video", kMpeg2Video), replace("720x480", kNtscDvdSizes),
-         replace("8000", kDvdBitrates), replace("25", {"25"}), replace("ac3", kAc3),
+         replace("8000", kDvdBitrates), replace("29.97", {"29.97"}), replace("ac3", kAc3),
          replace("128", kDvdAudioBitrates), value("48000")},
         // 88 "DVD Video PAL Movie(*.mpg)"
         {replace("mpeg2video", kMpeg2Video),

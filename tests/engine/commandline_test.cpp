@@ -290,7 +290,9 @@ TEST(EncoderCommandLine, ArgumentsMatchTheSplitTextForEveryRow) {
         ASSERT_FALSE(split.isEmpty());
         EXPECT_EQ(command->program, QStringLiteral("/opt/Vidora dir/fp.dll"));
         EXPECT_EQ(split.first(), command->program);
-        EXPECT_EQ(split.mid(1), command->arguments);
+        // The launcher is told the row first; the encoder's own line follows as the text has it.
+        EXPECT_EQ(command->arguments.first(), QStringLiteral("--vidora-row=%1").arg(row + 1));
+        EXPECT_EQ(split.mid(1), command->arguments.mid(1));
         EXPECT_EQ(command->arguments.count(input), 1);
         EXPECT_EQ(command->arguments.count(output), 1);
         EXPECT_EQ(command->arguments.last(), QStringLiteral("/opt/Vidora dir/curconvert.log"));
@@ -303,7 +305,7 @@ TEST(EncoderCommandLine, PathsWithDoubleQuotesStayOneArgument) {
     job.outputPath = QStringLiteral(R"(/out/say "hi" now.mp4)");
     const auto command = BuildEncoderCommandLine(job, placeholderOptions());
     ASSERT_TRUE(command);
-    EXPECT_EQ(command->arguments.mid(0, 2), (QStringList{QStringLiteral("-i"), job.inputPath}));
+    EXPECT_EQ(command->arguments.mid(1, 2), (QStringList{QStringLiteral("-i"), job.inputPath}));
     EXPECT_TRUE(command->arguments.contains(job.outputPath));
     EXPECT_TRUE(command->text.contains(u"\"/out/say \"hi\" now.mp4\""));
 }

@@ -4,10 +4,12 @@
 # on a full disk, "kill" is killed by signal 9, "wait" runs until it reads "q" on its input,
 # "quiet" writes no statistics line; anything else writes the output file and exits 0.
 dir=$(dirname "$0")
-input="$2"
+input=""
 out=""
 prev=""
 for a in "$@"; do
+  # The launcher's own options ("--vidora-...") come before the encoder's "-i".
+  [ "$prev" = "-i" ] && [ -z "$input" ] && input="$a"
   [ "$a" = "-threads" ] && out="$prev"
   prev="$a"
 done

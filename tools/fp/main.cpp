@@ -471,12 +471,14 @@ int main(int argc, char** argv) {
     }
 
     std::vector<std::string> given(argv + 1, argv + argc);
-    [[maybe_unused]] const LauncherOptions options = takeLauncherOptions(given);
-    EncoderCall call = translateEncoderArguments(given, ProgressDescriptor);
+    const LauncherOptions options = takeLauncherOptions(given);
+    EncoderCall call =
+        translateEncoderArguments(given, ProgressDescriptor, {}, options.profileItem);
     if (call.needsSource) {
         const SourceFacts source = probeSource(findOnPath(kProbe.name), call, launcher, startMask);
         if (source.known) {
-            call = translateEncoderArguments(given, ProgressDescriptor, source);
+            call =
+                translateEncoderArguments(given, ProgressDescriptor, source, options.profileItem);
         }
     }
     if (const std::string refusal = inputOverwriteMessage(call); !refusal.empty()) {

@@ -32,7 +32,7 @@ LauncherOptions takeLauncherOptions(std::vector<std::string>& arguments) {
                 options.replaceExisting = false;
             else if (value == "overwrite")
                 options.replaceExisting = true;
-        } else if (name == "row") {
+        } else if (name == kProfileRowOption) {
             int item = 0;
             const auto [end, error] =
                 std::from_chars(value.data(), value.data() + value.size(), item);

@@ -30,6 +30,8 @@ void ProfileChooser::buildCatalogue(const ImageList& pictures, ProfileTable rows
             }
         } else {
             addItem(caption);
+            if (*row.note != '\0')
+                setItemData(count() - 1, QString::fromLatin1(row.note), Qt::ToolTipRole);
         }
     }
     setCurrentIndex(-1);

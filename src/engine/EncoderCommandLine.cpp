@@ -100,10 +100,12 @@ private:
 };
 
 // What the program tells fp.dll beside the encoder's own line, in front of it; fp.dll takes
-// these off before FFmpeg sees the line, and the command-line text does not show them.
+// these off before FFmpeg sees the line, and the command-line text does not show them. Told the
+// row, fp.dll fits the file to that row's device.
 QStringList leadingLauncherOptions(const EncoderJob& job) {
     LauncherOptions options;
     options.replaceExisting = job.replaceExisting;
+    options.profileItem = Catalogue::itemNumber(job.profileIndex);
     QStringList arguments;
     for (const std::string& argument : launcherArguments(options))
         arguments << QString::fromStdString(argument);

@@ -46,9 +46,10 @@ struct EncoderJob {
 };
 
 // One encoder start: the command-line text as the encoder's users know it, and the program
-// and arguments it actually receives: the launcher's own options (LauncherOptions.h) first,
-// which the text does not show, then the text's pieces. The list is built from the same pieces as
-// the text, so a path with blanks, quotes or any other letter arrives as one argument, unchanged.
+// and arguments it actually receives: the launcher's own options (LauncherOptions.h: the
+// existing-file policy and the profile row's item number) first, which the text does not show,
+// then the text's pieces. The list is built from the same pieces as the text, so a path with
+// blanks, quotes or any other letter arrives as one argument, unchanged.
 struct EncoderCommand {
     QString text;
     QString program;

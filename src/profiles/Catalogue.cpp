@@ -33,6 +33,8 @@ const Choices kX264{"x264"};
 const Choices kMpeg2Video{"mpeg2video"};
 const Choices kWmvV9V8{"WMV V9", "WMV V8"};
 const Choices kWmvV9{"WMV V9"};
+// FFmpeg has no WMV 9 encoder: the rows that name it make WMV 8, which their players also read.
+constexpr char kWmv8Note[] = "Encoded as WMV 8, which these players also read.";
 const Choices kH263Mpeg4{"h263", "mpeg4"};
 const Choices kMjpeg{"mjpeg"};
 const Choices kFlv{"FLV"};
@@ -143,7 +145,7 @@ const std::vector<ProfileRow>& table() {
                            value("44100")})),
         // 9
         profile("Apple iPod Movie for 576p TV Out(*.mp4)", videoAudio(" -f mp4 -vcodec  "),
-                deviceSet({replace("xvid", kXvidMpeg4X264), replace("768x576", {"768x576"}),
+                deviceSet({replace("xvid", kXvidMpeg4X264), replace("640x480", {"640x480"}),
                            value("512"), value("25"), replace("aac", kAac), value("128"),
                            value("44100")})),
         // 10
@@ -168,12 +170,10 @@ const std::vector<ProfileRow>& table() {
                            value("768"), value("25"), replace("aac", kAac), value("128"),
                            value("44100")})),
         // 14
-        profile(
-            "Apple iPhone Movie for 576p TV Out(*.mp4)", videoAudio(" -f mp4 -vcodec  "),
-            deviceSet({replace("x264", kXvidMpeg4X264),
-                       replace("768x576", {"480x320", "480x270", "720x405", "640x480", "768x576"}),
-                       value("768"), value("25"), replace("aac", kAac), value("128"),
-                       value("44100")})),
+        profile("Apple iPhone Movie for 576p TV Out(*.mp4)", videoAudio(" -f mp4 -vcodec  "),
+                deviceSet({replace("x264", kXvidMpeg4X264), replace("640x480", kIPhoneSizes),
+                           value("768"), value("25"), replace("aac", kAac), value("128"),
+                           value("44100")})),
 
         // 15
         header(
@@ -284,7 +284,8 @@ const std::vector<ProfileRow>& table() {
         profile(
             "Sony Walkman WMV9 Movie(*.wmv)", kWindowsMedia,
             deviceSet({replace("WMV V9", kWmvV9), replace("320x240", kSize320x240), value("768"),
-                       kUnchanged, replace("WMA9", kWma9), value("128"), value("44100")})),
+                       kUnchanged, replace("WMA9", kWma9), value("128"), value("44100")}),
+            kWmv8Note),
 
         // 35
         header(
@@ -295,7 +296,8 @@ const std::vector<ProfileRow>& table() {
         profile(
             "Microsoft Zune WMV Movie(*.wmv)", kWindowsMedia,
             deviceSet({replace("WMV V9", kWmvV9V8), replace("320x240", kSize320x240), value("768"),
-                       kUnchanged, replace("WMA9", kWma9), kUnchanged, kUnchanged})),
+                       kUnchanged, replace("WMA9", kWma9), kUnchanged, kUnchanged}),
+            kWmv8Note),
         // 37
         profile(
             "Microsoft Zune MPEG-4 Movie(*.mp4)", videoAudio(" -f mp4  -vcodec  "),
@@ -305,7 +307,8 @@ const std::vector<ProfileRow>& table() {
         profile(
             "Microsoft Zune HD WMV Movie(*.wmv)", kWindowsMedia,
             deviceSet({replace("WMV V9", kWmvV9V8), replace("480x272", kZuneHdSizes), value("1500"),
-                       kUnchanged, replace("WMA9", kWma9), kUnchanged, kUnchanged})),
+                       kUnchanged, replace("WMA9", kWma9), kUnchanged, kUnchanged}),
+            kWmv8Note),
         // 39
         profile("Microsoft Zune HD MPEG-4 Movie(*.mp4)", videoAudio(" -f mp4  -vcodec  "),
                 deviceSet({replace("mpeg4", kMpeg4Xvid), replace("480x272", kZuneHdSizes),
@@ -574,13 +577,13 @@ const std::vector<ProfileRow>& table() {
         header("Common Used Video Formats", 41, dvd(" -target ntsc-dvd "),
                commonFormatSet({replace("mpeg2video", kMpeg2Video),
                                 replace("720x480", kNtscDvdSizes), replace("8000", kDvdBitrates),
-                                replace("25", {"25"}), replace("ac3", kAc3),
+                                replace("29.97", {"29.97"}), replace("ac3", kAc3),
                                 replace("128", kDvdAudioBitrates), value("48000")})),
         // 87
         profile("DVD Video NTSC Movie(*.mpg)", dvd(" -target ntsc-dvd "),
                 commonFormatSet({replace("mpeg2video", kMpeg2Video),
                                  replace("720x480", kNtscDvdSizes), replace("8000", kDvdBitrates),
-                                 replace("25", {"25"}), replace("ac3", kAc3),
+                                 replace("29.97", {"29.97"}), replace("ac3", kAc3),
                                  replace("128", kDvdAudioBitrates), value("48000")})),
         // 88
         profile("DVD Video PAL Movie(*.mpg)", dvd(" -target pal-dvd "),
@@ -655,8 +658,8 @@ ProfileRow header(const char* caption, int picture, CommandShape shape, OptionSe
     return {caption, RowKind::Header, picture, shape, std::move(options)};
 }
 
-ProfileRow profile(const char* caption, CommandShape shape, OptionSet options) {
-    return {caption, RowKind::Profile, 0, shape, std::move(options)};
+ProfileRow profile(const char* caption, CommandShape shape, OptionSet options, const char* note) {
+    return {caption, RowKind::Profile, 0, shape, std::move(options), note};
 }
 
 ProfileTable Catalogue::rows() {

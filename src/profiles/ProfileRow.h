@@ -88,11 +88,15 @@ struct ProfileRow {
     int picture; // header rows: 1-based position in the picture list; profile rows: 0
     CommandShape shape;
     OptionSet options;
+    // What the caption does not tell about the file the row makes (its tooltip in the chooser);
+    // empty for a row that makes what its caption says.
+    const char* note = "";
 };
 
 // A header row names a device family or a family of common formats and carries a picture;
 // it shares its family's shape and set. A profile row carries no picture.
 ProfileRow header(const char* caption, int picture, CommandShape shape, OptionSet options);
-ProfileRow profile(const char* caption, CommandShape shape, OptionSet options);
+ProfileRow profile(const char* caption, CommandShape shape, OptionSet options,
+                   const char* note = "");
 
 } // namespace vidora

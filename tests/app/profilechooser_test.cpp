@@ -25,6 +25,19 @@ TEST(ProfileChooser, ShowsTheCatalogueWithFamilyPictures) {
     EXPECT_TRUE(chooser.itemIcon(1).isNull()) << "profile rows carry none";
 }
 
+TEST(ProfileChooser, WindowsMediaNineRowsSayWhatTheyMake) {
+    ProfileChooser chooser;
+    chooser.buildCatalogue(ImageList());
+    const QString wmv8 = QStringLiteral("Encoded as WMV 8, which these players also read.");
+    // The Walkman's and the Zunes' Windows Media rows.
+    for (int index : {34, 36, 38}) {
+        EXPECT_EQ(chooser.itemData(index, Qt::ToolTipRole).toString(), wmv8)
+            << chooser.itemText(index).toStdString();
+    }
+    for (int index : {33, 35, 37, 39, 93})
+        EXPECT_TRUE(chooser.itemData(index, Qt::ToolTipRole).isNull()) << index;
+}
+
 TEST(ProfileChooser, SelectsOnlyItemNumbersThatNameARow) {
     ProfileChooser chooser;
     chooser.buildCatalogue(ImageList());

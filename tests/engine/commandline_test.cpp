@@ -293,9 +293,11 @@ TEST(EncoderCommandLine, ArgumentsMatchTheSplitTextForEveryRow) {
         ASSERT_FALSE(split.isEmpty());
         EXPECT_EQ(command->program, QStringLiteral("/opt/Vidora dir/fp.dll"));
         EXPECT_EQ(split.first(), command->program);
-        // The launcher's own option leads the arguments; the text does not show it.
+        // The launcher's own options lead the arguments (the existing-file policy, then the
+        // row); the text does not show them.
         EXPECT_EQ(command->arguments.first(), QStringLiteral("--vidora-existing=new"));
-        EXPECT_EQ(split.mid(1), command->arguments.mid(1));
+        EXPECT_EQ(command->arguments.at(1), QStringLiteral("--vidora-row=%1").arg(row + 1));
+        EXPECT_EQ(split.mid(1), command->arguments.mid(2));
         EXPECT_EQ(command->arguments.count(input), 1);
         EXPECT_EQ(command->arguments.count(output), 1);
         EXPECT_EQ(command->arguments.last(), QStringLiteral("/opt/Vidora dir/curconvert.log"));

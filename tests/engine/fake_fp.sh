@@ -8,6 +8,7 @@ input=""
 out=""
 prev=""
 for a in "$@"; do
+  # The launcher's own options ("--vidora-...") come before the encoder's "-i".
   [ "$prev" = "-i" ] && [ -z "$input" ] && input="$a"
   [ "$a" = "-threads" ] && out="$prev"
   prev="$a"

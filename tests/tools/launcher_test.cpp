@@ -225,9 +225,9 @@ TEST(EncoderArguments, OptionsAfterTheOutputMoveInFrontOfItInTheirOrder) {
         translateEncoderArguments({"-i", "in.avi", "-c:v", "mpeg4", "out.avi", "-threads", "-1",
                                    "-t", "-5", "-an", "-vstats_file", "stats.log"});
     EXPECT_THAT(call.arguments,
-                ElementsAreArray<std::string>({"-y", "-vstats_version", "1", "-i", "in.avi", "-c:v",
-                                               "mpeg4", "-threads", "0", "-t", "-5", "-an",
-                                               "-vstats_file", "stats.log", "out.avi"}));
+                ElementsAreArray<std::string>(
+                    {"-y", "-vstats_version", "1", "-i", "in.avi", "-c:v", "mpeg4", "-threads", "0",
+                     "-t", "-5", "-an", "-vstats_file", "stats.log", "-vtag", "XVID", "out.avi"}));
 }
 
 TEST(EncoderArguments, ThreadCountsBecomeWholeCountsTheEncoderTakes) {
@@ -439,6 +439,174 @@ TEST(EncoderArguments, InputOptionsAreNotFitted) {
         {"-ar", "8000", "-acodec", "ac3", "-i", "a.ac3", "-acodec", "pcm_s16le", "o.wav"});
     EXPECT_EQ(call.arguments[3], "-ar");
     EXPECT_EQ(call.arguments[4], "8000");
+}
+
+// Command lines of device rows as the program writes them, and the chooser item number of each
+// row (its profile index + 1).
+const std::string IphoneTvLine =
+    R"("/App/fp.dll" -i "/in/a.avi" -f mp4 -vcodec  libx264 -qmin 10 -qmax 51 -qdiff 4 -me_range 16 -keyint_min 25 -qcomp 0.6   -ab 128000  -ac 2 -ar 44100 -b 768000 -r 25 -ss 0 -t 95 -s 768x576 -aspect 4:3 -acodec libfaac "/out/a.mp4" -threads  2 -vstats_file "/App/curconvert.log")";
+constexpr int IphoneTvItem = 15;
+const std::string PspAvcLine =
+    R"("/App/fp.dll" -i "/in/a.avi" -f psp -vcodec   libx264 -qmin 10 -qmax 51 -qdiff 4 -me_range 16 -keyint_min 25 -qcomp 0.6   -ab 64000  -ac 2 -ar 48000 -b 512000 -r 29.97 -ss 0 -t 95 -s 368x208 -aspect 16:9 -acodec libfaac "/out/a.mp4" -threads  2 -vstats_file "/App/curconvert.log")";
+constexpr int PspAvcItem = 27;
+const std::string ThreeGpLine =
+    R"("/App/fp.dll" -i "/in/a.avi"   -vcodec h263  -f 3gp -ac 1 -ar 8000 -ab 12.2k    -b 64000 -r 15 -ss 0 -t 95 -s 176x144 -aspect 4:3 -acodec libfaac "/out/a.3gp" -threads  2 -vstats_file "/App/curconvert.log")";
+constexpr int ThreeGpItem = 71;
+const std::string WalkmanWmvLine =
+    R"("/App/fp.dll" -i "/in/a.avi"  -vcodec wmv2 -b 768000 -r 25 -ss 0 -t 95 -s 320x240 -acodec wmav2  "/out/a.wmv" -threads  2 -vstats_file "/App/curconvert.log")";
+constexpr int WalkmanWmvItem = 35;
+const std::string IpodTvLine =
+    R"("/App/fp.dll" -i "/in/a.avi" -f mp4 -vcodec  libxvid  -aspect 4:3   -ab 128000  -ac 2 -ar 44100 -b 512000 -r 25 -ss 0 -t 95 -s 768x576 -aspect 4:3 -acodec libfaac "/out/a.mp4" -threads  2 -vstats_file "/App/curconvert.log")";
+constexpr int IpodTvItem = 10;
+const std::string DvdNtscLine =
+    R"("/App/fp.dll" -i "/in/a.avi" -target ntsc-dvd  -b 8000000 -r 25 -ss 0 -t 95 -s 720x480  "/out/a.mpg" -threads  2 -vstats_file "/App/curconvert.log")";
+const std::string DvdPalLine =
+    R"("/App/fp.dll" -i "/in/a.avi" -target pal-dvd  -b 8000000 -r 29.97 -ss 0 -t 95 -s 720x576  "/out/a.mpg" -threads  2 -vstats_file "/App/curconvert.log")";
+const std::string ZenLine =
+    R"("/App/fp.dll" -i "/in/a.avi" -f avi  -vcodec mpeg4  -ab 96000  -ac 2 -ar 44100 -b 384000 -r 25 -ss 0 -t 95 -s 320x240 -aspect 4:3 -acodec libmp3lame  "/out/a.avi" -threads  2 -vstats_file "/App/curconvert.log")";
+
+// FFmpeg's arguments for a row's line, told the row or not (0).
+Arguments fittedFor(const std::string& line, int item) {
+    return translateEncoderArguments(encoderArguments(line), -1, {}, item).arguments;
+}
+
+TEST(DeviceRows, H264RowsGetTheProfileAndLevelTheirDevicePlays) {
+    // The same line is an iPad's (Main 3.1), an iPhone's (Baseline 3.0) or no device's.
+    const Arguments ipad = fittedFor(IpadLine, 2);
+    EXPECT_EQ(valueOf(ipad, "-profile:v"), "main");
+    EXPECT_EQ(valueOf(ipad, "-level:v"), "3.1");
+    EXPECT_EQ(valueOf(ipad, "-s"), "1024x768") << "3072 macroblocks: within level 3.1";
+    const Arguments iphone = fittedFor(IpadLine, 13);
+    EXPECT_EQ(valueOf(iphone, "-profile:v"), "baseline");
+    EXPECT_EQ(valueOf(iphone, "-level:v"), "3.0");
+    EXPECT_EQ(valueOf(iphone, "-s"), "640x480");
+    const Arguments none = fittedFor(IpadLine, 0);
+    EXPECT_EQ(positionOf(none, "-profile:v"), -1);
+    EXPECT_EQ(positionOf(none, "-level:v"), -1);
+    EXPECT_EQ(positionOf(none, "-maxrate:v"), -1);
+    EXPECT_EQ(valueOf(none, "-s"), "1024x768");
+
+    // The level's rate is the encoder's maximum, with half a second of buffer.
+    EXPECT_EQ(valueOf(ipad, "-maxrate:v"), "14000000");
+    EXPECT_EQ(valueOf(ipad, "-bufsize:v"), "7000000");
+    EXPECT_EQ(valueOf(iphone, "-maxrate:v"), "2500000") << "the iPhone's own ceiling is lower";
+
+    // Level 3.0 holds 1620 macroblocks: 768x576 (1728) is too large for the iPhone.
+    const Arguments iphoneTv = fittedFor(IphoneTvLine, IphoneTvItem);
+    EXPECT_EQ(valueOf(iphoneTv, "-s"), "640x480");
+    EXPECT_EQ(valueOf(iphoneTv, "-r"), "25");
+
+    // The PSP plays Main 3.0 without B-frame pyramids.
+    const Arguments psp = fittedFor(PspAvcLine, PspAvcItem);
+    EXPECT_EQ(valueOf(psp, "-profile:v"), "main");
+    EXPECT_EQ(valueOf(psp, "-level:v"), "3.0");
+    EXPECT_EQ(valueOf(psp, "-b-pyramid:v"), "none");
+    EXPECT_EQ(valueOf(fittedFor(IpadLine, 2), "-b-pyramid:v"), "(none)");
+    // Options come before the output file, where FFmpeg reads them.
+    EXPECT_EQ(psp.back(), "/out/a.mp4");
+}
+
+TEST(DeviceRows, FrameRatesAndSizesStayWithinTheLevel) {
+    struct Case {
+        const char* why;
+        int item;
+        std::string rate;
+        std::string size;
+        std::string fittedRate;
+        std::string fittedSize;
+        std::string level;
+    };
+    const Case cases[] = {
+        {"Xperia: 854x480 is 1620 macroblocks, which level 3.0 takes 25 times a second", 22, "30",
+         "854x480", "25", "854x480", "3.0"},
+        {"IS01: 960x480 needs level 3.1, which takes it 30 times a second", 24, "30", "960x480",
+         "30", "960x480", "3.1"},
+        {"the same picture on a phone of level 3.0 shrinks in its shape, and comes 25 times a second",
+         20, "30", "960x480", "25", "898x448", "3.0"},
+        {"a rate above the device's highest becomes the highest common rate under it", 34, "59.94",
+         "320x240", "30", "320x240", "1.3"},
+        {"no row, nothing fitted", 0, "59.94", "960x480", "59.94", "960x480", "(none)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        const Arguments fitted =
+            translateEncoderArguments({"-i", "a.avi", "-vcodec", "libx264", "-b", "512000", "-r",
+                                       c.rate, "-s", c.size, "a.mp4"},
+                                      -1, {}, c.item)
+                .arguments;
+        EXPECT_EQ(valueOf(fitted, "-r"), c.fittedRate);
+        EXPECT_EQ(valueOf(fitted, "-s"), c.fittedSize);
+        EXPECT_EQ(valueOf(fitted, "-level:v"), c.level);
+    }
+}
+
+TEST(DeviceRows, RowsWithACeilingHoldIt) {
+    // 3GPP's highest H.263 level carries 128 kbit/s; FFmpeg's own encoders are told nine
+    // tenths of a ceiling, since they go over it on short files.
+    const Arguments phone = fittedFor(ThreeGpLine, ThreeGpItem);
+    EXPECT_EQ(valueOf(phone, "-maxrate:v"), "115200");
+    EXPECT_EQ(valueOf(phone, "-bufsize:v"), "57600");
+    EXPECT_EQ(valueOf(phone, "-b"), "64000");
+    EXPECT_EQ(valueOf(fittedFor(ThreeGpLine, 0), "-maxrate:v"), "(none)");
+    // The Walkman plays 768 kbit/s: an average asked at the ceiling comes under it, since
+    // FFmpeg refuses an average above the maximum.
+    const Arguments walkman = fittedFor(WalkmanWmvLine, WalkmanWmvItem);
+    EXPECT_EQ(valueOf(walkman, "-b"), "691200");
+    EXPECT_EQ(valueOf(walkman, "-maxrate:v"), "691200");
+    EXPECT_EQ(valueOf(walkman, "-bufsize:v"), "345600");
+    // x264 keeps its maximum: the Walkman's H.264 gets the whole 768 kbit/s.
+    const std::string walkmanAvc =
+        R"("/App/fp.dll" -i "/in/a.avi"  -vcodec  libx264 -b 900000 -r 25 -s 320x240 "/out/a.mp4")";
+    EXPECT_EQ(valueOf(fittedFor(walkmanAvc, 34), "-b"), "768000");
+    EXPECT_EQ(valueOf(fittedFor(walkmanAvc, 34), "-maxrate:v"), "768000");
+    // A maximum the line gives is kept.
+    Arguments own = encoderArguments(ThreeGpLine);
+    own.insert(own.end() - 5, {"-maxrate:v", "90000", "-bufsize:v", "45000"});
+    const Arguments kept = translateEncoderArguments(own, -1, {}, ThreeGpItem).arguments;
+    EXPECT_EQ(valueOf(kept, "-maxrate:v"), "90000");
+    EXPECT_EQ(std::count(kept.begin(), kept.end(), "-maxrate:v"), 1);
+}
+
+TEST(DeviceRows, PicturesFitTheDevicesLargestSize) {
+    // Apple's players take MPEG-4 up to 640x480: the iPod's 576p row shrinks in its shape.
+    const Arguments ipod = fittedFor(IpodTvLine, IpodTvItem);
+    EXPECT_EQ(valueOf(ipod, "-s"), "640x480");
+    EXPECT_EQ(valueOf(ipod, "-vcodec"), "libxvid");
+    EXPECT_EQ(valueOf(fittedFor(IpodTvLine, 0), "-s"), "768x576");
+    // The iPad takes H.264 larger than MPEG-4.
+    const std::string ipadXvid =
+        R"("/App/fp.dll" -i "/in/a.avi"  -vcodec  libxvid -b 768000 -r 25 -s 1280x720 "/out/a.mp4")";
+    EXPECT_EQ(valueOf(fittedFor(ipadXvid, 5), "-s"), "640x360");
+    EXPECT_EQ(valueOf(fittedFor(IpadLine, 5), "-s"), "1024x768");
+    // A picture within the largest size stays as it is.
+    EXPECT_EQ(valueOf(fittedFor(WalkmanWmvLine, WalkmanWmvItem), "-s"), "320x240");
+}
+
+TEST(DeviceRows, TelevisionTargetsKeepTheirFrameRate) {
+    EXPECT_EQ(valueOf(fittedFor(DvdNtscLine, 88), "-r"), "30000/1001");
+    EXPECT_EQ(valueOf(fittedFor(DvdNtscLine, 0), "-r"), "30000/1001") << "the target decides";
+    EXPECT_EQ(valueOf(fittedFor(DvdPalLine, 89), "-r"), "25");
+    EXPECT_EQ(valueOf(fittedFor(DvdPalLine, 89), "-target"), "pal-dvd");
+    // Without a television standard the rate stays as asked.
+    EXPECT_EQ(
+        valueOf(
+            translateEncoderArguments({"-i", "a", "-target", "dvd", "-r", "25", "o.mpg"}).arguments,
+            "-r"),
+        "25");
+}
+
+TEST(DeviceRows, Mpeg4InAviIsTaggedForHardwarePlayers) {
+    EXPECT_EQ(valueOf(fittedFor(ZenLine, 49), "-vtag"), "XVID");
+    EXPECT_EQ(valueOf(fittedFor(ZenLine, 0), "-vtag"), "XVID") << "every AVI, any row";
+    auto tagFor = [](const Arguments& arguments) {
+        return valueOf(translateEncoderArguments(arguments).arguments, "-vtag");
+    };
+    // The file's ending chooses AVI as well.
+    EXPECT_EQ(tagFor({"-i", "a", "-vcodec", "libxvid", "o.AVI"}), "XVID");
+    EXPECT_EQ(tagFor({"-i", "a", "-vcodec", "mpeg4", "o.mp4"}), "(none)");
+    EXPECT_EQ(tagFor({"-i", "a", "-vcodec", "msmpeg4", "o.avi"}), "(none)");
+    EXPECT_EQ(tagFor({"-i", "a", "-vcodec", "mpeg4", "-vn", "o.avi"}), "(none)");
+    EXPECT_EQ(tagFor({"-i", "a", "-vcodec", "mpeg4", "-vtag", "DX50", "o.avi"}), "DX50");
 }
 
 TEST(OutputFiles, PrivateFoldersAndShortNamesBesideTheOutput) {

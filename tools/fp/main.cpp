@@ -518,11 +518,13 @@ int main(int argc, char** argv) {
 
     std::vector<std::string> given(argv + 1, argv + argc);
     const LauncherOptions options = takeLauncherOptions(given);
-    EncoderCall call = translateEncoderArguments(given, ProgressDescriptor);
+    EncoderCall call =
+        translateEncoderArguments(given, ProgressDescriptor, {}, options.profileItem);
     if (call.needsSource) {
         const SourceFacts source = probeSource(findOnPath(kProbe.name), call, launcher, startMask);
         if (source.known) {
-            call = translateEncoderArguments(given, ProgressDescriptor, source);
+            call =
+                translateEncoderArguments(given, ProgressDescriptor, source, options.profileItem);
         }
     }
     if (const std::string refusal = inputOverwriteMessage(call); !refusal.empty()) {

@@ -1,5 +1,6 @@
 #include "launcher/EncoderArguments.h"
 
+#include "launcher/DeviceLimits.h"
 #include "launcher/EncoderLimits.h"
 #include "launcher/OutputFiles.h"
 
@@ -38,6 +39,14 @@ constexpr std::string_view FormatNames[] = {"f"};
 constexpr std::string_view SizeNames[] = {"s", "s:v"};
 constexpr std::string_view ThreadNames[] = {"threads"};
 constexpr std::string_view PixelFormatNames[] = {"pix_fmt", "pix_fmt:v"};
+constexpr std::string_view VideoBitrateNames[] = {"b", "b:v"};
+// The first name is the one fp.dll adds: for the video stream only.
+constexpr std::string_view MaximumRateNames[] = {"maxrate:v", "maxrate"};
+constexpr std::string_view BufferSizeNames[] = {"bufsize:v", "bufsize"};
+constexpr std::string_view ProfileNames[] = {"profile:v", "vprofile", "profile"};
+constexpr std::string_view LevelNames[] = {"level:v", "level"};
+constexpr std::string_view VideoTagNames[] = {"vtag", "tag:v"};
+constexpr std::string_view TargetNames[] = {"target"};
 
 struct CodecReplacement {
     std::string_view from;
@@ -54,7 +63,7 @@ struct EndingFormat {
     std::string_view ending;
     std::string_view format;
 };
-constexpr EndingFormat EndingFormats[] = {{".flv", "flv"}, {".swf", "swf"}};
+constexpr EndingFormat EndingFormats[] = {{".flv", "flv"}, {".swf", "swf"}, {".avi", "avi"}};
 
 // The audio encoder a container picks when the command line names none.
 struct DefaultAudioCodec {
@@ -312,9 +321,72 @@ void addSilentSound(ParsedLine& line, std::size_t outputIndex) {
                        {true, {{"f", true, "lavfi"}}, std::string(SilentSound)});
 }
 
+// Adds an option unless the command line gives it already.
+void addOption(FileGroup& output, std::span<const std::string_view> names, std::string value) {
+    if (!lastOption(output.options, names)) {
+        output.options.push_back({std::string(names.front()), true, std::move(value)});
+    }
+}
+
+// Fits the video to what the device of the profile row plays: its H.264 profile and level, its
+// largest picture, its highest frame rate and bit rate.
+void fitDevice(FileGroup& output, const std::string& videoCodec, int profileItem) {
+    const DeviceVideo* device = deviceVideo(profileItem, videoCodec);
+    if (device == nullptr || hasFlag(output.options, "vn")) {
+        return;
+    }
+    if (!device->h264Profile.empty()) {
+        addOption(output, ProfileNames, std::string(device->h264Profile));
+    }
+    if (device->level != nullptr) {
+        addOption(output, LevelNames, std::string(device->level->name));
+    }
+    if (!device->bPyramid && videoCodec == "libx264") {
+        output.options.push_back({"b-pyramid:v", true, "none"});
+    }
+    PictureSize size;
+    if (Option* option = lastOption(output.options, SizeNames)) {
+        if (const std::optional<PictureSize> wanted = pictureSizeValue(option->value)) {
+            size = devicePictureSize(*device, *wanted);
+            if (size.width != wanted->width || size.height != wanted->height) {
+                option->value = std::to_string(size.width) + "x" + std::to_string(size.height);
+            }
+        }
+    }
+    if (Option* rate = lastOption(output.options, FrameRateNames)) {
+        rate->value = rateNotAbove(rate->value, deviceFrameRate(*device, size));
+    }
+    if (const long long ceiling = deviceVideoCeiling(*device, videoCodec); ceiling > 0) {
+        const long long maximum = encoderMaximumRate(videoCodec, ceiling);
+        long long bitrate = 0;
+        // FFmpeg refuses an average above the maximum.
+        if (Option* option = lastOption(output.options, VideoBitrateNames);
+            option && bitrateValue(option->value, bitrate) && bitrate > maximum) {
+            option->value = std::to_string(maximum);
+        }
+        // Half a second of buffer: no second of the stream carries more than one and a half
+        // times the maximum.
+        addOption(output, MaximumRateNames, std::to_string(maximum));
+        addOption(output, BufferSizeNames, std::to_string(maximum / 2));
+    }
+}
+
+// The frame rate of a television target, which a rate given after it would override.
+void keepTargetFrameRate(FileGroup& output) {
+    const Option* target = lastOption(output.options, TargetNames);
+    if (target == nullptr) {
+        return;
+    }
+    if (const std::string_view rate = targetFrameRate(target->value); !rate.empty()) {
+        if (Option* option = lastOption(output.options, FrameRateNames)) {
+            option->value = std::string(rate);
+        }
+    }
+}
+
 // Fits one output to its encoders and container. False when a limit depends on facts about the
 // source that were not given.
-bool fitLimits(FileGroup& output, const SourceFacts& source) {
+bool fitLimits(FileGroup& output, const SourceFacts& source, int profileItem) {
     const std::string format = outputFormat(output);
     std::string audioCodec;
     if (const Option* codec = lastOption(output.options, AudioCodecNames)) {
@@ -365,6 +437,8 @@ bool fitLimits(FileGroup& output, const SourceFacts& source) {
     if (const Option* codec = lastOption(output.options, VideoCodecNames)) {
         videoCodec = codec->value;
     }
+    fitDevice(output, videoCodec, profileItem);
+    keepTargetFrameRate(output);
     if (Option* rate = lastOption(output.options, FrameRateNames)) {
         rate->value = acceptedFrameRate(videoCodec, rate->value);
     }
@@ -375,6 +449,10 @@ bool fitLimits(FileGroup& output, const SourceFacts& source) {
         !pixels.empty() && !lastOption(output.options, PixelFormatNames) &&
         !hasFlag(output.options, "vn")) {
         output.options.push_back({"pix_fmt", true, std::string(pixels)});
+    }
+    if (const std::string_view tag = aviVideoTag(videoCodec);
+        format == "avi" && !tag.empty() && !hasFlag(output.options, "vn")) {
+        addOption(output, VideoTagNames, std::string(tag));
     }
 
     if (Option* count = lastOption(output.options, ThreadNames)) {
@@ -410,7 +488,8 @@ void append(std::vector<std::string>& arguments, const std::vector<Option>& opti
 } // namespace
 
 EncoderCall translateEncoderArguments(const std::vector<std::string>& arguments,
-                                      int progressDescriptor, const SourceFacts& source) {
+                                      int progressDescriptor, const SourceFacts& source,
+                                      int profileItem) {
     ParsedLine line = parse(arguments);
     moveTrailingOptions(line);
     seekBeforeInput(line);
@@ -424,7 +503,7 @@ EncoderCall translateEncoderArguments(const std::vector<std::string>& arguments,
             continue;
         }
         replaceCodecs(group);
-        if (!fitLimits(group, source)) {
+        if (!fitLimits(group, source, profileItem)) {
             call.needsSource = true;
         }
         const std::optional<bool> silent = needsSilentSound(group, source);

@@ -34,10 +34,13 @@ struct EncoderCall {
 // ignore them there), seeks before decoding, replaces encoders that FFmpeg no longer has and
 // brings rates, bitrates, channels and thread counts into what the chosen encoder and container
 // accept, adding a silent sound track where a container needs sound the source does not bring.
+// With the item number of the profile row (profileItem, 0 for none) it also fits the video to
+// the row's device.
 // Every output file is to be written in a private folder (unless -n asks FFmpeg to keep existing
 // files, which then decides itself): the arguments still name the final file there. With a
 // progressDescriptor of 0 or more, FFmpeg also reports its progress to that descriptor.
 EncoderCall translateEncoderArguments(const std::vector<std::string>& arguments,
-                                      int progressDescriptor = -1, const SourceFacts& source = {});
+                                      int progressDescriptor = -1, const SourceFacts& source = {},
+                                      int profileItem = 0);
 
 } // namespace vidora

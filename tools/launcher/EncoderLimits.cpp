@@ -122,28 +122,6 @@ int nearest(std::span<const int> values, int wanted) {
     return best;
 }
 
-// A rate written as a decimal number or as a fraction "a/b"; NaN when it is neither.
-double frameRateValue(const std::string& text) {
-    const char* begin = text.c_str();
-    char* end = nullptr;
-    const double numerator = std::strtod(begin, &end);
-    if (end == begin) {
-        return NAN;
-    }
-    if (*end == '\0') {
-        return numerator;
-    }
-    if (*end != '/') {
-        return NAN;
-    }
-    const char* denominatorBegin = end + 1;
-    const double denominator = std::strtod(denominatorBegin, &end);
-    if (end == denominatorBegin || *end != '\0' || denominator == 0) {
-        return NAN;
-    }
-    return numerator / denominator;
-}
-
 } // namespace
 
 int acceptedSampleRate(std::string_view audioCodec, std::string_view format, int sampleRate) {
@@ -220,16 +198,10 @@ std::string_view devicePixelFormat(std::string_view videoCodec) {
     return {};
 }
 
-std::string acceptedVideoSize(std::string_view videoCodec, const std::string& sizeText) {
-    int multiple = 0;
-    for (const SizeMultiple& entry : SizeMultiples) {
-        if (entry.codec == videoCodec) {
-            multiple = entry.multiple;
-        }
-    }
+std::optional<PictureSize> pictureSizeValue(const std::string& sizeText) {
     const std::size_t x = sizeText.find('x');
-    if (multiple == 0 || x == std::string::npos) {
-        return sizeText;
+    if (x == std::string::npos) {
+        return std::nullopt;
     }
     auto side = [](const std::string& text) {
         char* end = nullptr;
@@ -241,8 +213,24 @@ std::string acceptedVideoSize(std::string_view videoCodec, const std::string& si
     const int width = side(sizeText.substr(0, x));
     const int height = side(sizeText.substr(x + 1));
     if (width < 0 || height < 0) {
+        return std::nullopt;
+    }
+    return PictureSize{width, height};
+}
+
+std::string acceptedVideoSize(std::string_view videoCodec, const std::string& sizeText) {
+    int multiple = 0;
+    for (const SizeMultiple& entry : SizeMultiples) {
+        if (entry.codec == videoCodec) {
+            multiple = entry.multiple;
+        }
+    }
+    const std::optional<PictureSize> size = pictureSizeValue(sizeText);
+    if (multiple == 0 || !size) {
         return sizeText;
     }
+    const int width = size->width;
+    const int height = size->height;
     // The nearest multiple, halfway rounding up, and never less than one multiple.
     auto fit = [multiple](int length) {
         return std::max(multiple, (length + multiple / 2) / multiple * multiple);
@@ -251,6 +239,27 @@ std::string acceptedVideoSize(std::string_view videoCodec, const std::string& si
         return sizeText;
     }
     return std::to_string(fit(width)) + "x" + std::to_string(fit(height));
+}
+
+double frameRateValue(const std::string& text) {
+    const char* begin = text.c_str();
+    char* end = nullptr;
+    const double numerator = std::strtod(begin, &end);
+    if (end == begin) {
+        return NAN;
+    }
+    if (*end == '\0') {
+        return numerator;
+    }
+    if (*end != '/') {
+        return NAN;
+    }
+    const char* denominatorBegin = end + 1;
+    const double denominator = std::strtod(denominatorBegin, &end);
+    if (end == denominatorBegin || *end != '\0' || denominator == 0) {
+        return NAN;
+    }
+    return numerator / denominator;
 }
 
 std::string acceptedFrameRate(std::string_view videoCodec, const std::string& rateText) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -34,14 +35,25 @@ std::string acceptedThreadCount(const std::string& countText);
 long long acceptedAudioBitrate(std::string_view audioCodec, int sampleRate, int channels,
                                long long bitsPerSecond);
 
-// rateText is the value of -r as written ("29.970", "30000/1001"); the result is the text to
-// put in its place.
+// A frame rate written as a decimal number or as a fraction "a/b" ("29.970", "30000/1001");
+// NaN when it is neither.
+double frameRateValue(const std::string& rateText);
+
+// rateText is the value of -r as written; the result is the text to put in its place.
 std::string acceptedFrameRate(std::string_view videoCodec, const std::string& rateText);
 
 // The picture format an encoder is to write when the command line names none, empty for
 // whatever FFmpeg picks from the source. x264 would keep a 10-bit or 4:4:4 source's format,
 // which no player of the catalogue's devices decodes.
 std::string_view devicePixelFormat(std::string_view videoCodec);
+
+struct PictureSize {
+    int width = 0;
+    int height = 0;
+};
+
+// A picture size as -s gives it ("720x405"); nothing when the text is not one.
+std::optional<PictureSize> pictureSizeValue(const std::string& sizeText);
 
 // sizeText is the value of -s ("720x405"); the result is the text to put in its place.
 std::string acceptedVideoSize(std::string_view videoCodec, const std::string& sizeText);

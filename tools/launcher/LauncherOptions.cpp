@@ -32,7 +32,7 @@ LauncherOptions takeLauncherOptions(std::vector<std::string>& arguments) {
                 options.replaceExisting = false;
             else if (value == "overwrite")
                 options.replaceExisting = true;
-        } else if (name == "row") {
+        } else if (name == kProfileRowOption) {
             int item = 0;
             const auto [end, error] =
                 std::from_chars(value.data(), value.data() + value.size(), item);
@@ -49,7 +49,7 @@ std::vector<std::string> launcherArguments(const LauncherOptions& options) {
     std::vector<std::string> arguments{
         prefix + "existing=" + (options.replaceExisting ? "overwrite" : "new")};
     if (options.profileItem > 0)
-        arguments.push_back(prefix + "row=" + std::to_string(options.profileItem));
+        arguments.push_back(prefix + kProfileRowOption + "=" + std::to_string(options.profileItem));
     return arguments;
 }
 

@@ -18,6 +18,8 @@ struct LauncherOptions {
 };
 
 inline constexpr const char* kLauncherOptionPrefix = "--vidora-";
+// The name of the option that carries LauncherOptions::profileItem ("--vidora-row=88").
+inline constexpr const char* kProfileRowOption = "row";
 
 // Takes the leading launcher options off the arguments. Unknown or malformed options are taken
 // off too and ignored, so a newer program never hands FFmpeg an option it does not know.

@@ -326,7 +326,7 @@ TEST(EncoderCommandLine, PathsWithDoubleQuotesStayOneArgument) {
     job.outputPath = QStringLiteral(R"(/out/say "hi" now.mp4)");
     const auto command = BuildEncoderCommandLine(job, placeholderOptions());
     ASSERT_TRUE(command);
-    EXPECT_EQ(command->arguments.mid(1, 2), (QStringList{QStringLiteral("-i"), job.inputPath}));
+    EXPECT_EQ(command->arguments.mid(2, 2), (QStringList{QStringLiteral("-i"), job.inputPath}));
     EXPECT_TRUE(command->arguments.contains(job.outputPath));
     EXPECT_TRUE(command->text.contains(u"\"/out/say \"hi\" now.mp4\""));
 }

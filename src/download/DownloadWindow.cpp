@@ -118,6 +118,13 @@ void DownloadWindow::buildControls() {
     m_duration = label(this, "lblDur", "Duration", {310, 130, 160, 16});
     m_description = named(new QPlainTextEdit(this), "txtDesc", {146, 150, 324, 70});
     m_description->setReadOnly(true);
+    // The description is read, not typed in: Tab goes on to the next control.
+    m_description->setTabChangesFocus(true);
+    m_description->setAccessibleName(QStringLiteral("Video description"));
+    m_address->setAccessibleName(QStringLiteral("Video address"));
+    m_address->setAccessibleDescription(
+        QStringLiteral("The address of the web page that shows the video"));
+    m_closeButton->setAccessibleName(QStringLiteral("Close"));
 
     int x = 8;
     for (const FormatButton& format : kFormatButtons) {

@@ -295,7 +295,10 @@ ConversionRun::JobEnd ConversionRun::waitForEncoder(int row, const PreparedJob& 
     m_encoder = std::make_unique<ToolProcess>();
     ToolProcess& encoder = *m_encoder;
     EncoderReport report;
-    connect(&encoder, &ToolProcess::outputRead, this,
+    // The encoder may outlive this job while it stops in steps; what it prints then is no
+    // longer this job's, so the reading ends with the job.
+    QObject jobScope;
+    connect(&encoder, &ToolProcess::outputRead, &jobScope,
             [&report](const QByteArray& piece) { report.feed(piece); });
     // What a killed encoder left; removing it while the encoder still closes its file is
     // harmless: the encoder writes on into a file without a name.

@@ -328,7 +328,8 @@ TEST_F(DownloadWindowTest, ButtonsWaitWhileADownloadRunsAndClosingEndsIt) {
     DownloadWindow window;
     window.show();
     getDirectLink(window, QStringLiteral("/all"));
-    window.pageTransfer().setStallTimeout(5000); // the test's own bound
+    // The test's own bound.
+    window.pageTransfer().setLimits({.pageMs = 5000, .rateWindowMs = 5000});
     QStringList enabledDuring;
     // Looked at and closed once everything before the stall has arrived.
     QTimer poll;
@@ -347,7 +348,27 @@ TEST_F(DownloadWindowTest, ButtonsWaitWhileADownloadRunsAndClosingEndsIt) {
     EXPECT_EQ(enabledDuring, QStringList{"41 % "});
     EXPECT_FALSE(window.isVisible());
     EXPECT_TRUE(m_messages.shown.isEmpty());
-    EXPECT_EQ(downloaded(QStringLiteral("My Clip.mp4")), QByteArray(4096, 's'));
+    // What arrived stays in the download's private folder; the final name does not appear.
+    EXPECT_EQ(downloaded(QStringLiteral("My Clip.mp4")), QByteArray("<missing>"));
+    const QStringList folders =
+        QDir(m_folders.downloads()).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    ASSERT_EQ(folders.size(), 1);
+    EXPECT_EQ(downloaded(folders[0] + QStringLiteral("/My Clip.mp4")), QByteArray(4096, 's'));
+
+    // The next press in a new window continues it: the server is asked for the rest only.
+    slow.stallAfter = -1;
+    slow.acceptsRanges = true;
+    m_server.serve(QStringLiteral("/mp4"), slow);
+    DownloadWindow again;
+    again.show();
+    getDirectLink(again, QStringLiteral("/all"));
+    QTest::mouseClick(button(again, "getMp4"), Qt::LeftButton);
+    EXPECT_TRUE(m_messages.shown.isEmpty()) << m_messages.shown.join(u'|').toStdString();
+    EXPECT_TRUE(m_server.lastRequest(QStringLiteral("/mp4")).contains("\r\nRange: bytes=4096-"));
+    EXPECT_EQ(downloaded(QStringLiteral("My Clip.mp4")), slow.body);
+    EXPECT_TRUE(QDir(m_folders.downloads())
+                    .entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot)
+                    .isEmpty());
 }
 
 TEST_F(DownloadWindowTest, AnUnreachablePageLeavesEmptyLabelsAndTheLoadingPicture) {

@@ -116,14 +116,16 @@ std::unique_ptr<PartialDownload> PartialDownload::open(const QString& folder, co
         if (fd < 0)
             continue;
         const QStringList record = QString::fromUtf8(readRecord(fd)).split(u'\n');
-        if (record.size() < 2 || record[0] != link || record[1] != keptFileName(record[1])) {
+        if (record.size() < 2 || record[0] != link ||
+            (!record[1].isEmpty() && record[1] != keptFileName(record[1]))) {
             ::close(fd);
             continue;
         }
         partial->m_folder = path;
         partial->m_folderFd = fd;
         partial->m_name = record[1];
-        if (partial->openFile(false) || (errno == ENOENT && partial->openFile(true)))
+        if (partial->m_name.isEmpty() || partial->openFile(false) ||
+            (errno == ENOENT && partial->openFile(true)))
             return partial;
         // Something else stands at the kept file's name: that folder is left alone.
         ::close(fd);
@@ -135,9 +137,9 @@ std::unique_ptr<PartialDownload> PartialDownload::open(const QString& folder, co
     if (partial->m_folder.isEmpty())
         return nullptr;
     partial->m_folderFd = openPrivateFolder(partial->m_folder);
-    partial->m_name = keptFileName(name);
+    partial->m_name = name.isEmpty() ? QString() : keptFileName(name);
     if (partial->m_folderFd < 0 || !writeRecord(partial->m_folderFd, link, partial->m_name) ||
-        !partial->openFile(true)) {
+        (!partial->m_name.isEmpty() && !partial->openFile(true))) {
         error = systemError() + QStringLiteral(": ") + partial->m_folder;
         partial->discard();
         return nullptr;
@@ -182,27 +184,31 @@ bool PartialDownload::restart() {
     return m_file.isOpen() && m_file.flush() && ::ftruncate(m_file.handle(), 0) == 0;
 }
 
-QString PartialDownload::complete(const QString& target) {
-    if (!m_file.flush() || ::fdatasync(m_file.handle()) != 0)
+QString PartialDownload::complete(const QString& target, const QString& fileName) {
+    const QString name = fileName.isEmpty() ? m_name : fileName;
+    if (name.isEmpty() || name != SafeFileName(name) || name == QLatin1String(kRecordName))
+        return QStringLiteral("No file to name");
+    if (m_file.isOpen() && (!m_file.flush() || ::fdatasync(m_file.handle()) != 0))
         return m_file.errorString();
     const QByteArray targetName = QFile::encodeName(target);
+    const QByteArray keptName = QFile::encodeName(name);
     struct stat replaced {};
     if (::lstat(targetName.constData(), &replaced) == 0 && S_ISREG(replaced.st_mode))
-        ::fchmod(m_file.handle(), replaced.st_mode & 07777);
-    if (::renameat(m_folderFd, QFile::encodeName(m_name).constData(), AT_FDCWD,
-                   targetName.constData()) != 0)
+        ::fchmodat(m_folderFd, keptName.constData(), replaced.st_mode & 07777, 0);
+    if (::renameat(m_folderFd, keptName.constData(), AT_FDCWD, targetName.constData()) != 0)
         return systemError();
-    m_file.close();
-    ::unlinkat(m_folderFd, kRecordName, 0);
-    ::rmdir(QFile::encodeName(m_folder).constData());
+    discard();
     return {};
 }
 
 void PartialDownload::discard() {
     m_file.close();
     if (m_folderFd >= 0) {
-        ::unlinkat(m_folderFd, QFile::encodeName(m_name).constData(), 0);
-        ::unlinkat(m_folderFd, kRecordName, 0);
+        // Only what the download (and the tools it ran) wrote is in the folder.
+        const QStringList entries =
+            QDir(m_folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+        for (const QString& entry : entries)
+            ::unlinkat(m_folderFd, QFile::encodeName(entry).constData(), 0);
     }
     if (!m_folder.isEmpty())
         ::rmdir(QFile::encodeName(m_folder).constData());

@@ -20,8 +20,9 @@ public:
     static constexpr char16_t kPartialFolderPrefix[] = u".vidora-download-";
 
     // The private folder of an earlier download of `link` in `folder` (the first one found),
-    // else a new one for the link, whose file will be named `name` (made safe). Nothing when
-    // no folder could be made; `error` then says why.
+    // else a new one for the link, whose file will be named `name` (made safe; an empty name
+    // makes no file: a tool writes into the folder). Nothing when no folder could be made;
+    // `error` then says why.
     static std::unique_ptr<PartialDownload> open(const QString& folder, const QString& link,
                                                  const QString& name, QString& error);
     ~PartialDownload();
@@ -37,11 +38,11 @@ public:
     QFile& file() { return m_file; }
     // Drops what was kept, for a download that has to start again from the first byte.
     bool restart();
-    // Gives the complete file the final name (replacing a file of that name, whose mode it
-    // takes) and removes the private folder. The empty text when done, else why not; the
-    // kept file then stays where it was.
-    QString complete(const QString& target);
-    // Removes the private folder and what it holds (a download that wrote nothing).
+    // Gives the complete file (the kept file, or the folder's file of that name) the final
+    // name (replacing a file of that name, whose mode it takes) and removes the private
+    // folder. The empty text when done, else why not; the file then stays where it was.
+    QString complete(const QString& target, const QString& fileName = {});
+    // Removes the private folder and what it holds.
     void discard();
 
     // Tests choose the names of the private folders (the part after the prefix) to be tried

@@ -96,19 +96,26 @@ const VideoFormat* best(const QList<VideoFormat>& formats,
     return chosen;
 }
 
-QString describe(const VideoFormat& format) {
+// Size, codecs and container of a format, or of a picture joined with a sound (in the
+// container yt-dlp joins them into: MP4 or WebM where both fit it, else Matroska).
+QString describe(const VideoFormat& format, const VideoFormat* sound = nullptr) {
     QStringList parts;
     if (format.width > 0 && format.height > 0)
         parts << QStringLiteral("%1x%2").arg(format.width).arg(format.height);
     QStringList codecs;
-    for (const QString& codec : {format.videoCodec, format.audioCodec}) {
+    for (const QString& codec :
+         {format.videoCodec, format.audioCodec, sound ? sound->audioCodec : QString()}) {
         if (!codec.isEmpty() && codec != u"none")
             codecs << codec.section(u'.', 0, 0);
     }
     if (!codecs.isEmpty())
         parts << codecs.join(QStringLiteral(" + "));
-    if (!format.ext.isEmpty())
-        parts << format.ext.toUpper();
+    QString container = format.ext;
+    if (sound && !(format.ext == u"mp4" && sound->ext == u"m4a") &&
+        !(format.ext == u"webm" && sound->ext == u"webm"))
+        container = QStringLiteral("mkv");
+    if (!container.isEmpty())
+        parts << container.toUpper();
     return parts.join(QStringLiteral(", "));
 }
 
@@ -245,16 +252,15 @@ QualityChoice ChooseQuality(const VideoInfo& info, Quality quality) {
     choice.offered = true;
     choice.selector = video->id;
     choice.streamUrl = video->url;
-    QString description = describe(*video);
     double size = video->fileSize;
     // A picture without sound is joined with the best sound alone (MP4 sound for MP4).
-    if (!video->hasAudio()) {
-        if (const VideoFormat* sound = best(info.formats, soundAlone, video->ext == u"mp4")) {
-            choice.selector += u'+' + sound->id;
-            description += QStringLiteral(" + ") + describe(*sound);
-            size = size > 0 && sound->fileSize > 0 ? size + sound->fileSize : -1;
-        }
+    const VideoFormat* sound =
+        video->hasAudio() ? nullptr : best(info.formats, soundAlone, video->ext == u"mp4");
+    if (sound) {
+        choice.selector += u'+' + sound->id;
+        size = size > 0 && sound->fileSize > 0 ? size + sound->fileSize : -1;
     }
+    const QString description = describe(*video, sound);
     choice.description = QString::fromLatin1(row.caption) + QStringLiteral(": ") + description +
                          (size > 0 ? u", " + sizeText(size) : QString());
     return choice;
@@ -370,6 +376,7 @@ struct YtDlp::Run {
     bool ended = false;
     bool timedOut = false;
     bool startFailed = false;
+    bool tooMuch = false;
     int exitCode = -1;
     QString startError;
     QByteArray errorTail;
@@ -383,7 +390,7 @@ YtDlp::~YtDlp() {
 
 QString YtDlp::program() {
     if (!gProgramForTesting.isEmpty())
-        return gProgramForTesting;
+        return QFileInfo::exists(gProgramForTesting) ? gProgramForTesting : QString();
     const QString onPath = QStandardPaths::findExecutable(QStringLiteral("yt-dlp"));
     if (!onPath.isEmpty())
         return onPath;
@@ -408,14 +415,19 @@ void YtDlp::stop() {
 }
 
 bool YtDlp::run(const QString& program, const QStringList& arguments, int timeoutMs,
-                const std::function<void(const QByteArray&)>& output, Run& result) {
+                const std::function<bool(const QByteArray&)>& output, Run& result) {
     ToolProcess tool;
     tool.setOutput(ToolProcess::Output::Separate);
     m_tool = &tool;
     QEventLoop loop;
     QTimer limit;
     limit.setSingleShot(true);
-    connect(&tool, &ToolProcess::outputRead, &loop, output);
+    connect(&tool, &ToolProcess::outputRead, &loop, [&](const QByteArray& piece) {
+        if (!output(piece)) {
+            result.tooMuch = true;
+            loop.quit();
+        }
+    });
     connect(&tool, &ToolProcess::finished, &loop, [&](int exitCode) {
         result.ended = true;
         result.exitCode = exitCode;
@@ -443,7 +455,8 @@ bool YtDlp::run(const QString& program, const QStringList& arguments, int timeou
     tool.readPending();
     result.errorTail = tool.errorTail();
     m_tool = nullptr;
-    return result.ended && !result.timedOut && result.exitCode == 0 && !m_stopRequested;
+    return result.ended && !result.timedOut && !result.tooMuch && result.exitCode == 0 &&
+           !m_stopRequested;
 }
 
 std::optional<VideoInfo> YtDlp::readInfo(const QString& address, QString& error) {
@@ -455,15 +468,12 @@ std::optional<VideoInfo> YtDlp::readInfo(const QString& address, QString& error)
         return std::nullopt;
     }
     QByteArray json;
-    bool tooLong = false;
     Run result;
     const bool ok = run(
         yt, YtDlpInfoArguments(address, m_limits.socketTimeoutSeconds), m_limits.infoMs,
         [&](const QByteArray& piece) {
-            if (json.size() + piece.size() > m_limits.maxInfoBytes)
-                tooLong = true;
-            else
-                json += piece;
+            json += piece;
+            return json.size() <= m_limits.maxInfoBytes;
         },
         result);
     if (m_stopRequested) {
@@ -479,12 +489,12 @@ std::optional<VideoInfo> YtDlp::readInfo(const QString& address, QString& error)
                     .arg(m_limits.infoMs / 1000.0);
         return std::nullopt;
     }
-    if (!ok) {
-        error = YtDlpFailureText(result.errorTail, result.exitCode);
+    if (result.tooMuch) {
+        error = QStringLiteral("yt-dlp said more about this address than any video needs");
         return std::nullopt;
     }
-    if (tooLong) {
-        error = QStringLiteral("yt-dlp said more about this address than any video needs");
+    if (!ok) {
+        error = YtDlpFailureText(result.errorTail, result.exitCode);
         return std::nullopt;
     }
     return ParseVideoInfo(json, error);
@@ -505,8 +515,8 @@ double YtDlp::probeLength(const QString& streamUrl) {
              QStringLiteral("default=noprint_wrappers=1:nokey=1"), QStringLiteral("--"), streamUrl},
             m_limits.probeMs,
             [&](const QByteArray& piece) {
-                if (output.size() < kMaxOutputLine)
-                    output += piece;
+                output += piece;
+                return output.size() < kMaxOutputLine;
             },
             result))
         return -1;
@@ -560,6 +570,7 @@ YtDlp::Download YtDlp::download(const QString& address, const QString& selector,
             }
             if (pending.size() > kMaxOutputLine)
                 pending.clear();
+            return true;
         },
         result);
     outcome.keptIn = partial->folderPath();

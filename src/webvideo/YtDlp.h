@@ -144,7 +144,7 @@ public:
 private:
     struct Run;
     bool run(const QString& program, const QStringList& arguments, int timeoutMs,
-             const std::function<void(const QByteArray&)>& output, Run& result);
+             const std::function<bool(const QByteArray&)>& output, Run& result);
 
     YtDlpLimits m_limits;
     ToolProcess* m_tool = nullptr;

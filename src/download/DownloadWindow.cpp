@@ -92,6 +92,10 @@ DownloadWindow::DownloadWindow(QWidget* parent)
     buildControls();
     connect(&m_pageTransfer, &HttpTransfer::statusChanged, m_status, &QLabel::setText);
     m_address->setFocus();
+    // The program ends by closing its main window (also on a request to end, SIGTERM): this
+    // window closes with it, so a transfer does not hold the program.
+    if (parent)
+        parent->installEventFilter(this);
 }
 
 DownloadWindow::~DownloadWindow() {
@@ -471,6 +475,11 @@ void DownloadWindow::done(int result) {
 }
 
 bool DownloadWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == parentWidget() && event->type() == QEvent::Hide && !event->spontaneous() &&
+        isVisible()) {
+        close();
+        return false;
+    }
     if (event->type() == QEvent::MouseButtonRelease) {
         if (watched == m_previewClose)
             m_previewArea->move(kPreviewHiddenX, m_previewArea->y());

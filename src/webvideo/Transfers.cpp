@@ -204,6 +204,9 @@ HttpTransfer::Result HttpTransfer::get(const QUrl& url, const ReadHandler& read,
         m_pageTimer->start(m_limits.pageMs);
     if (!reply->isFinished())
         loop.exec();
+    // Left without an end of the transfer: the program is ending.
+    if (!reply->isFinished())
+        abort();
     m_rateTimer->stop();
     m_pageTimer->stop();
     disconnect(reply, nullptr, &loop, nullptr);

@@ -447,6 +447,9 @@ bool YtDlp::run(const QString& program, const QStringList& arguments, int timeou
             limit.start(timeoutMs);
         if (!tool.hasEnded())
             loop.exec();
+        // Left without an end of its own: the program is ending.
+        if (!result.ended && !result.timedOut && !result.tooMuch && !result.startFailed)
+            m_stopRequested = true;
     }
     if (tool.isRunning()) {
         killWithChildren(tool.processId());

@@ -309,9 +309,10 @@ void DownloadWindow::showVideoInfo(const VideoInfo& info) {
     m_description->setPlainText(info.description);
     m_category->setText(info.category);
     m_author->setText(info.uploader);
-    m_duration->setText(
-        (info.durationSeconds >= 0 ? QString::number(qRound64(info.durationSeconds)) : QString()) +
-        QStringLiteral(" Sec."));
+    m_duration->setText((info.durationSeconds >= 0
+                             ? QString::number(roundHalfEven(info.durationSeconds), 'f', 0)
+                             : QString()) +
+                        QStringLiteral(" Sec."));
     m_published->setText(info.uploadDate);
     m_rating->setText(info.rating);
 }

@@ -287,5 +287,57 @@ TEST_F(YtDlpStandIn, ClosingTheWindowStopsYtDlp) {
     EXPECT_TRUE(m_messages.shown.isEmpty()) << m_messages.shown.join(u'|').toStdString();
 }
 
+// Records its arguments and runs until it reads the quit key, as the player does.
+const char kFakePlayer[] = R"(#!/bin/bash
+printf '%s\n' "$@" > "$(dirname "$0")/player-args.txt"
+while IFS= read -r -n1 key; do [ "$key" = q ] && exit 0; done
+exit 0
+)";
+
+TEST_F(YtDlpStandIn, ItsAnswerFillsTheWindowAndTheButtonsStandForQualities) {
+    test::writeExecutable(m_folders.program() + QStringLiteral("mp.dll"), kFakePlayer);
+    // The stand-in answers with the site's formats, their addresses on this server.
+    QByteArray info = kSiteInfo;
+    info.replace("http://v/", m_server.url(QStringLiteral("/v/")).toUtf8());
+    const QString answer = m_folders.path(QStringLiteral("answer.json"));
+    ASSERT_TRUE(test::writeFile(answer, info));
+    standIn("#!/bin/sh\ncat '" + answer.toUtf8() + "'\n");
+    DownloadWindow window;
+    window.show();
+    EXPECT_EQ(getDirectLink(window), QStringLiteral("<not one>"));
+    const auto label = [&window](const char* name) {
+        return window.findChild<QLabel*>(QString::fromLatin1(name))->text();
+    };
+    EXPECT_EQ(label("lblTitle1"), QStringLiteral("A \"quoted\" / title"));
+    EXPECT_EQ(label("lblAuthor"), QStringLiteral("Someone"));
+    EXPECT_EQ(label("lblPublished"), QStringLiteral("2023-03-04"));
+    EXPECT_EQ(label("lblCat"), QStringLiteral("Music"));
+    EXPECT_EQ(label("lblDur"), QStringLiteral("212 Sec."));
+    EXPECT_EQ(label("lblRating"), QStringLiteral("42 likes"));
+    EXPECT_EQ(label("lblTitle"), QStringLiteral("Complete!"));
+    // Captions and places stay; what each button gets is its tooltip.
+    EXPECT_EQ(button(window, "getMp4")->text(), QStringLiteral("Get MP4"));
+    EXPECT_TRUE(button(window, "getMp4")->isEnabled());
+    EXPECT_TRUE(button(window, "getMp4")->toolTip().contains(u"854x480"));
+    EXPECT_TRUE(button(window, "getHDH")->isEnabled());
+    EXPECT_TRUE(button(window, "getHDH")->toolTip().contains(u"1280x720"));
+    EXPECT_FALSE(button(window, "getHDL")->isEnabled());
+    EXPECT_TRUE(button(window, "getFlv")->isEnabled());
+    EXPECT_TRUE(button(window, "getFlv")->toolTip().startsWith(u"Sound alone"));
+
+    // "Preview" plays the 480-line stream.
+    QTest::mouseClick(button(window, "cmdPR"), Qt::LeftButton);
+    ASSERT_TRUE(window.isPreviewPlaying());
+    const QString arguments = m_folders.program() + QStringLiteral("player-args.txt");
+    ASSERT_TRUE(test::waitFor([&] { return QFileInfo::exists(arguments); }, 5000));
+    EXPECT_TRUE(test::waitFor(
+        [&] {
+            return test::contentOf(arguments).trimmed().endsWith(
+                m_server.url(QStringLiteral("/v/135")).toUtf8());
+        },
+        5000))
+        << test::contentOf(arguments).toStdString();
+}
+
 } // namespace
 } // namespace vidora

@@ -142,18 +142,18 @@ void DownloadWindow::buildControls() {
     m_progress->setValue(0);
     m_progress->setTextVisible(false);
     m_percent = label(this, "Label2", "", {414, 262, 56, 18});
-    m_previewButton = button(this, "cmdPR", "Preview", {8, 290, 100, 26});
-    label(this, "lblFrom", "From", {114, 294, 30, 18});
-    m_from = named(new QLineEdit(this), "txtFrom", {144, 292, 58, 22});
-    label(this, "lblTo", "To", {206, 294, 16, 18});
-    m_to = named(new QLineEdit(this), "txtTo", {222, 292, 58, 22});
+    m_previewButton = button(this, "cmdPR", "Preview", {8, 290, 70, 26});
+    label(this, "lblFrom", "From", {84, 294, 30, 18});
+    m_from = named(new QLineEdit(this), "txtFrom", {114, 292, 66, 22});
+    label(this, "lblTo", "To", {186, 294, 16, 18});
+    m_to = named(new QLineEdit(this), "txtTo", {202, 292, 66, 22});
     for (QLineEdit* time : {m_from, m_to}) {
         time->setPlaceholderText(QStringLiteral("0:00:00"));
         time->setToolTip(QStringLiteral("Downloads only this part of the video (H:MM:SS); "
                                         "for pages read by yt-dlp"));
     }
     m_addToJobList = named(new QCheckBox(QStringLiteral("Add to the job list when done"), this),
-                           "chkAddToJobList", {286, 292, 188, 22});
+                           "chkAddToJobList", {274, 292, 200, 22});
     m_addToJobList->setChecked(Settings().addDownloadsToJobList());
     connect(m_addToJobList, &QCheckBox::toggled, this,
             [](bool add) { Settings().setAddDownloadsToJobList(add); });

@@ -220,7 +220,7 @@ TEST_F(YtDlpE2e, AnHtml5PageFillsTheWindowAndDownloadsTheVideoAndASection) {
     EXPECT_TRUE(m_messages.shown[0].contains(u"From comes before To"));
 }
 
-TEST_F(YtDlpE2e, AnHlsPlaylistDownloadsWithItsStreams) {
+TEST_F(YtDlpE2e, AnHlsPlaylistDownloadsWithItsStreamsAndASection) {
     DownloadWindow window;
     window.show();
     getDirectLink(window, QStringLiteral("/hls/clip.m3u8"));
@@ -238,6 +238,14 @@ TEST_F(YtDlpE2e, AnHlsPlaylistDownloadsWithItsStreams) {
     EXPECT_EQ(got.width, source.width);
     EXPECT_EQ(got.height, source.height);
     EXPECT_NEAR(got.duration, source.duration, 0.5);
+
+    setTimes(window, QStringLiteral("0:00:02"), QStringLiteral("0:00:04"));
+    QTest::mouseClick(button(window, "getMp4"), Qt::LeftButton);
+    ASSERT_TRUE(m_messages.shown.isEmpty()) << m_messages.shown.join(u'|').toStdString();
+    const test::MediaInfo part = test::probeMedia(savedFile(window));
+    EXPECT_NEAR(part.duration, 2.0, 0.5);
+    EXPECT_EQ(part.videoCodec, source.videoCodec);
+    EXPECT_EQ(part.audioCodec, source.audioCodec);
 }
 
 TEST_F(YtDlpE2e, AClosedMp4DownloadContinuesWithARangeRequest) {

@@ -307,6 +307,7 @@ QString ProgressStatusText(const YtDlpProgress& progress) {
 
 QStringList YtDlpInfoArguments(const QString& address, int socketTimeoutSeconds) {
     return {QStringLiteral("--ignore-config"),
+            QStringLiteral("--no-cache-dir"),
             QStringLiteral("-J"),
             QStringLiteral("--no-playlist"),
             QStringLiteral("--socket-timeout"),
@@ -320,6 +321,7 @@ QStringList YtDlpDownloadArguments(const QString& address, const QString& select
                                    const std::optional<VideoSection>& section,
                                    int socketTimeoutSeconds) {
     QStringList arguments{QStringLiteral("--ignore-config"),
+                          QStringLiteral("--no-cache-dir"),
                           QStringLiteral("--no-playlist"),
                           QStringLiteral("--newline"),
                           QStringLiteral("--progress"),

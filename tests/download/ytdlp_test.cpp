@@ -8,12 +8,14 @@
 #include "support/Scripts.h"
 #include "webvideo/YtDlp.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -152,8 +154,10 @@ TEST(YtDlpAnswers, TheDownloadsArgumentsKeepTheAddressAnAddress) {
     const QStringList whole = YtDlpDownloadArguments(
         QStringLiteral("http://h/v"), QStringLiteral("18"), QStringLiteral("/d"), std::nullopt, 30);
     EXPECT_FALSE(whole.contains(QStringLiteral("--download-sections")));
-    EXPECT_EQ(YtDlpInfoArguments(QStringLiteral("http://h/v"), 30).mid(1, 2),
-              (QStringList{"-J", "--no-playlist"}));
+    // Nothing is written before a button is pressed: not even yt-dlp's cache.
+    EXPECT_EQ(YtDlpInfoArguments(QStringLiteral("http://h/v"), 30).mid(0, 4),
+              (QStringList{"--ignore-config", "--no-cache-dir", "-J", "--no-playlist"}));
+    EXPECT_TRUE(whole.contains(QStringLiteral("--no-cache-dir")));
 }
 
 // The window with a stand-in yt-dlp, on a loopback page that has no format map.
@@ -218,7 +222,7 @@ TEST_F(YtDlpStandIn, MissingOrUnstartableGivesAClearMessage) {
 }
 
 TEST_F(YtDlpStandIn, FailuresAndGarbageGiveTheirReason) {
-    standIn("#!/bin/sh\necho 'ERROR: Unsupported URL: '\"$7\" >&2\nexit 1\n");
+    standIn("#!/bin/sh\necho 'ERROR: Unsupported URL: '\"$8\" >&2\nexit 1\n");
     DownloadWindow window;
     window.show();
     QString shown = getDirectLink(window);
@@ -337,6 +341,53 @@ TEST_F(YtDlpStandIn, ItsAnswerFillsTheWindowAndTheButtonsStandForQualities) {
         },
         5000))
         << test::contentOf(arguments).toStdString();
+}
+
+// Answers -J with a video whose title tries to leave the folder; a download writes the file
+// into the folder it is given (-P home:) and names it, as yt-dlp does, or names another file.
+const char kDownloadingStandIn[] = R"(#!/bin/bash
+for a in "$@"; do case "$a" in home:*) folder="${a#home:}";; -J) info=1;; esac; done
+if [ -n "$info" ]; then
+  echo '{"id": "v1", "title": "../../escape", "formats": [{"format_id": "18", "ext": "mp4",
+    "vcodec": "avc1", "acodec": "mp4a", "height": 360, "url": "http://127.0.0.1:1/v"}]}'
+  exit 0
+fi
+echo 'vidora-progress 500 1000 NA 2048 3 NA NA'
+printf 'video bytes' > "$folder/download.mp4"
+echo 'vidora-progress 1000 1000 NA 2048 0 NA NA'
+if [ -e "$(dirname "$0")/name-another" ]; then echo /etc/passwd; else echo "$folder/download.mp4"; fi
+)";
+
+TEST_F(YtDlpStandIn, AFinishedFileStaysInTheDownloadFolderWhateverTheTitleSays) {
+    standIn(kDownloadingStandIn);
+    DownloadWindow window;
+    window.show();
+    getDirectLink(window);
+    ASSERT_TRUE(button(window, "getMp4")->isEnabled());
+    QSignalSpy added(&window, &DownloadWindow::addToJobList);
+    QTest::mouseClick(button(window, "getMp4"), Qt::LeftButton);
+    EXPECT_TRUE(m_messages.shown.isEmpty()) << m_messages.shown.join(u'|').toStdString();
+    const QString file = m_folders.downloads() + QStringLiteral("/.._.._escape.mp4");
+    EXPECT_EQ(test::contentOf(file), QByteArray("video bytes"));
+    EXPECT_EQ(window.findChild<QLabel*>(QStringLiteral("lblTitle"))->text(),
+              QStringLiteral("Saved as ") + file);
+    EXPECT_EQ(window.findChild<QLabel*>(QStringLiteral("Label2"))->text(),
+              QStringLiteral("100 % "));
+    EXPECT_FALSE(QFileInfo::exists(m_folders.path(QStringLiteral("escape.mp4"))));
+    // The box is not ticked: nothing goes to the job list.
+    EXPECT_EQ(added.size(), 0);
+    EXPECT_EQ(QDir(m_folders.downloads())
+                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{".._.._escape.mp4"});
+
+    // A yt-dlp that names a file outside its folder is not believed: nothing is moved.
+    ASSERT_TRUE(test::writeFile(m_folders.path(QStringLiteral("name-another")), ""));
+    QTest::mouseClick(button(window, "getMp4"), Qt::LeftButton);
+    ASSERT_EQ(m_messages.shown.size(), 1) << m_messages.shown.join(u'|').toStdString();
+    EXPECT_TRUE(m_messages.shown[0].contains(u"did not say where the finished file is"));
+    EXPECT_TRUE(m_messages.shown[0].contains(u"What arrived is kept in"));
+    EXPECT_TRUE(QFileInfo::exists(QStringLiteral("/etc/passwd")));
+    EXPECT_EQ(test::contentOf(file), QByteArray("video bytes"));
 }
 
 } // namespace

@@ -44,40 +44,10 @@ protected:
         // H.264 and AAC with a key frame every 10 pictures (sections cut near where asked),
         // the index at the front (the stream can be read from its start).
         const QString clip = m_media.filePath(QStringLiteral("clip.mp4"));
-        QString output;
-        ASSERT_EQ(test::runProgram(
-                      QStringLiteral("ffmpeg"),
-                      {"-nostdin",
-                       "-v",
-                       "error",
-                       "-y",
-                       "-f",
-                       "lavfi",
-                       "-i",
-                       QStringLiteral("testsrc=size=320x240:rate=25:duration=%1").arg(kClipSeconds),
-                       "-f",
-                       "lavfi",
-                       "-i",
-                       QStringLiteral("sine=frequency=440:duration=%1").arg(kClipSeconds),
-                       "-c:v",
-                       "libx264",
-                       "-preset",
-                       "ultrafast",
-                       "-g",
-                       "10",
-                       "-pix_fmt",
-                       "yuv420p",
-                       "-b:v",
-                       "400k",
-                       "-c:a",
-                       "aac",
-                       "-movflags",
-                       "+faststart",
-                       "-shortest",
-                       clip},
-                      120000, &output),
-                  0)
-            << output.toStdString();
+        ASSERT_TRUE(ffmpeg(sources(QStringLiteral("320x240"), kClipSeconds) +
+                           QStringList{"-c:v", "libx264", "-preset", "ultrafast", "-g", "10",
+                                       "-pix_fmt", "yuv420p", "-b:v", "400k", "-c:a", "aac",
+                                       "-movflags", "+faststart", "-shortest", clip}));
         m_clip = test::contentOf(clip);
         ServedReply video;
         video.body = m_clip;
@@ -90,20 +60,30 @@ protected:
         page.headers = {{"Content-Type", "text/html"}};
         m_server.serve(QStringLiteral("/watch/page.html"), page);
 
-        ASSERT_EQ(test::runProgram(QStringLiteral("ffmpeg"),
-                                   {"-nostdin", "-v", "error", "-y", "-i", clip, "-c", "copy", "-f",
-                                    "hls", "-hls_time", "1", "-hls_list_size", "0",
-                                    "-hls_segment_filename", m_media.filePath("seg%d.ts"),
-                                    m_media.filePath("clip.m3u8")},
-                                   120000, &output),
-                  0)
-            << output.toStdString();
+        ASSERT_TRUE(ffmpeg({"-i", clip, "-c", "copy", "-f", "hls", "-hls_time", "1",
+                            "-hls_list_size", "0", "-hls_segment_filename",
+                            m_media.filePath("seg%d.ts"), m_media.filePath("clip.m3u8")}));
         ServedReply playlist;
         playlist.body = test::contentOf(m_media.filePath(QStringLiteral("clip.m3u8")));
         playlist.headers = {{"Content-Type", "application/vnd.apple.mpegurl"}};
         m_server.serve(QStringLiteral("/hls/clip.m3u8"), playlist);
         for (int i = 0; i < kSegments; ++i)
             serveSegment(i, -1);
+    }
+    // FFmpeg's generated picture and tone as its two inputs.
+    static QStringList sources(const QString& size, int seconds) {
+        return {"-f", "lavfi",
+                "-i", QStringLiteral("testsrc=size=%1:rate=25:duration=%2").arg(size).arg(seconds),
+                "-f", "lavfi",
+                "-i", QStringLiteral("sine=frequency=440:duration=%1").arg(seconds)};
+    }
+    static ::testing::AssertionResult ffmpeg(const QStringList& arguments) {
+        QString output;
+        if (test::runProgram(QStringLiteral("ffmpeg"),
+                             QStringList{"-nostdin", "-v", "error", "-y"} + arguments, 120000,
+                             &output) == 0)
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << output.toStdString();
     }
     void serveSegment(int i, qint64 stallAfter) {
         ServedReply segment;
@@ -308,6 +288,70 @@ TEST_F(YtDlpE2e, AClosedHlsDownloadDoesNotFetchItsFragmentsAgain) {
         EXPECT_EQ(segmentRequests(i), before[i] + 1) << "fragment " << i;
     const test::MediaInfo got = test::probeMedia(savedFile(again));
     EXPECT_NEAR(got.duration, kClipSeconds, 0.5);
+}
+
+TEST_F(YtDlpE2e, ADashManifestOffersQualitiesAndJoinsPictureAndSound) {
+    // Pictures of 480 and 720 lines and a sound, each a stream of its own.
+    QTemporaryDir dash;
+    ASSERT_TRUE(dash.isValid());
+    ASSERT_TRUE(ffmpeg(sources(QStringLiteral("1280x720"), 4) +
+                       QStringList{"-map",
+                                   "0:v",
+                                   "-map",
+                                   "0:v",
+                                   "-map",
+                                   "1:a",
+                                   "-c:v",
+                                   "libx264",
+                                   "-preset",
+                                   "ultrafast",
+                                   "-g",
+                                   "25",
+                                   "-pix_fmt",
+                                   "yuv420p",
+                                   "-s:v:0",
+                                   "854x480",
+                                   "-s:v:1",
+                                   "1280x720",
+                                   "-c:a",
+                                   "aac",
+                                   "-f",
+                                   "dash",
+                                   "-seg_duration",
+                                   "2",
+                                   "-adaptation_sets",
+                                   "id=0,streams=v id=1,streams=a",
+                                   dash.filePath(QStringLiteral("clip.mpd"))}));
+    for (const QString& name : QDir(dash.path()).entryList(QDir::Files)) {
+        ServedReply file;
+        file.body = test::contentOf(dash.filePath(name));
+        m_server.serve(QStringLiteral("/dash/") + name, file);
+    }
+    DownloadWindow window;
+    window.show();
+    getDirectLink(window, QStringLiteral("/dash/clip.mpd"));
+    ASSERT_TRUE(m_messages.shown.isEmpty()) << m_messages.shown.join(u'|').toStdString();
+    EXPECT_TRUE(button(window, "getMp4")->isEnabled());
+    EXPECT_TRUE(button(window, "getHDH")->isEnabled());
+    EXPECT_FALSE(button(window, "getHDL")->isEnabled());
+    EXPECT_TRUE(button(window, "getFlv")->isEnabled());
+    EXPECT_TRUE(button(window, "getHDH")->toolTip().contains(u"1280x720, avc1 + mp4a, MP4"))
+        << button(window, "getHDH")->toolTip().toStdString();
+
+    window.setDownloadOrPlayQuestion([] { return true; });
+    QTest::mouseClick(button(window, "getHDH"), Qt::LeftButton);
+    ASSERT_TRUE(m_messages.shown.isEmpty()) << m_messages.shown.join(u'|').toStdString();
+    const test::MediaInfo joined = test::probeMedia(savedFile(window));
+    EXPECT_EQ(joined.height, 720);
+    EXPECT_EQ(joined.videoCodec, QStringLiteral("h264"));
+    EXPECT_EQ(joined.audioCodec, QStringLiteral("aac"));
+    EXPECT_NEAR(joined.duration, 4.0, 0.5);
+
+    QTest::mouseClick(button(window, "getFlv"), Qt::LeftButton);
+    ASSERT_TRUE(m_messages.shown.isEmpty()) << m_messages.shown.join(u'|').toStdString();
+    const test::MediaInfo sound = test::probeMedia(savedFile(window));
+    EXPECT_FALSE(sound.hasVideo);
+    EXPECT_EQ(sound.audioCodec, QStringLiteral("aac"));
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "webvideo/Transfers.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QObject>
@@ -92,12 +94,14 @@ QStringList YtDlpInfoArguments(const QString& address, int socketTimeoutSeconds)
 // on updating yt-dlp where the reason points at an outdated extractor.
 QString YtDlpFailureText(const QByteArray& errorOutput, int exitCode);
 
-// How long yt-dlp may take and how much of it is kept.
+// How long yt-dlp may take and how much of it is kept: reading a page's information has the
+// page limit of a transfer, and yt-dlp's own connections end after the transfers' rate window
+// without data.
 struct YtDlpLimits {
-    int infoMs = 90000;
+    int infoMs = TransferLimits{}.pageMs;
     qint64 maxInfoBytes = 32 * 1024 * 1024;
-    int socketTimeoutSeconds = 30;
-    int probeMs = 30000;
+    int socketTimeoutSeconds = TransferLimits{}.rateWindowMs / 1000;
+    int probeMs = TransferLimits{}.rateWindowMs;
 };
 
 // Runs yt-dlp (the first on PATH, else the system's) for the download window: asks it for a

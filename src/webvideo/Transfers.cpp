@@ -14,10 +14,7 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QTimer>
-#include <cerrno>
 #include <cmath>
-#include <cstdio>
-#include <cstring>
 
 namespace vidora {
 

@@ -369,7 +369,8 @@ void DownloadWindow::downloadWithYtDlp(int quality) {
         m_status->setText(QStringLiteral("Saved as ") + result.file);
         finishDownload(result.file);
     } else if (result.outcome == YtDlp::Outcome::Failed) {
-        m_status->setText(QStringLiteral("The download did not finish"));
+        m_status->setText(result.tooSlow ? QStringLiteral("Slow Connection")
+                                         : QStringLiteral("The download did not finish"));
         QString text = QStringLiteral("Error-") + result.error;
         if (!result.keptIn.isEmpty())
             text += QStringLiteral("\nWhat arrived is kept in %1; the next download of this "

@@ -76,6 +76,42 @@ QString StatusText(TransferState state, int responseCode, const QString& respons
     return text;
 }
 
+void RateWatch::restart() {
+    m_received = 0;
+    m_lastCount = 0;
+    m_samples = {{0, 0}};
+    m_clock.start();
+}
+
+void RateWatch::received(qint64 count) {
+    m_received += count >= m_lastCount ? count - m_lastCount : count;
+    m_lastCount = count;
+}
+
+bool RateWatch::isTooSlow() {
+    const qint64 now = m_clock.elapsed();
+    m_samples.append({now, m_received});
+    const qint64 windowStart = now - m_limits.rateWindowMs;
+    if (windowStart < 0)
+        return false;
+    // The latest look at or before the window's start stays as the window's beginning.
+    qsizetype first = 0;
+    while (first + 1 < m_samples.size() && m_samples[first + 1].first <= windowStart)
+        ++first;
+    m_samples.remove(0, first);
+    const qint64 needed = m_limits.minBytesPerSecond * m_limits.rateWindowMs / 1000;
+    return m_received - m_samples.first().second < needed;
+}
+
+int RateWatch::lookIntervalMs() const {
+    return std::max(kMinRateLookMs, m_limits.rateWindowMs / kRateLooksPerWindow);
+}
+
+QString RateWatch::reason() const {
+    return QStringLiteral("Less than %1 KB/s arrived over %2 seconds (time-out)")
+        .arg(QString::number(m_limits.minBytesPerSecond / 1024.0), seconds(m_limits.rateWindowMs));
+}
+
 HttpTransfer::HttpTransfer(QObject* parent)
     : QObject(parent), m_network(new QNetworkAccessManager(this)), m_pageTimer(new QTimer(this)),
       m_rateTimer(new QTimer(this)) {
@@ -115,24 +151,9 @@ void HttpTransfer::timeOut(const QString& reason) {
     m_reply->abort();
 }
 
-// A transfer has to bring at least the minimum rate's bytes in every rate window: a restart
-// of a timer on each byte would let one byte every few seconds keep it going for ever.
 void HttpTransfer::checkRate() {
-    const qint64 now = m_clock.elapsed();
-    m_samples.append({now, m_received});
-    const qint64 windowStart = now - m_limits.rateWindowMs;
-    if (windowStart < 0)
-        return;
-    // The latest look at or before the window's start stays as the window's beginning.
-    qsizetype first = 0;
-    while (first + 1 < m_samples.size() && m_samples[first + 1].first <= windowStart)
-        ++first;
-    m_samples.remove(0, first);
-    const qint64 needed = m_limits.minBytesPerSecond * m_limits.rateWindowMs / 1000;
-    if (m_received - m_samples.first().second < needed)
-        timeOut(QStringLiteral("Less than %1 KB/s arrived over %2 seconds (time-out)")
-                    .arg(QString::number(m_limits.minBytesPerSecond / 1024.0),
-                         seconds(m_limits.rateWindowMs)));
+    if (m_rate.isTooSlow())
+        timeOut(m_rate.reason());
 }
 
 HttpTransfer::Result HttpTransfer::get(const QUrl& url, const ReadHandler& read,
@@ -171,15 +192,9 @@ HttpTransfer::Result HttpTransfer::get(const QUrl& url, const ReadHandler& read,
     stateSignal(&QNetworkReply::encrypted, TransferState::Connected);
     stateSignal(&QNetworkReply::requestSent, TransferState::RequestSent);
     stateSignal(&QNetworkReply::metaDataChanged, TransferState::ReceivingResponse);
-    m_received = 0;
-    m_lastProgress = 0;
-    m_samples = {{0, 0}};
-    m_clock.start();
-    // The count starts again after a redirect.
-    connect(reply, &QNetworkReply::downloadProgress, &loop, [this](qint64 received) {
-        m_received += received >= m_lastProgress ? received - m_lastProgress : received;
-        m_lastProgress = received;
-    });
+    m_rate.restart();
+    connect(reply, &QNetworkReply::downloadProgress, &loop,
+            [this](qint64 received) { m_rate.received(received); });
     connect(reply, &QNetworkReply::readyRead, &loop, [&, reply] {
         if (!handlerError.isEmpty() || reply->isFinished())
             return;
@@ -196,7 +211,7 @@ HttpTransfer::Result HttpTransfer::get(const QUrl& url, const ReadHandler& read,
         emit statusChanged(StatusText(TransferState::Error, httpStatus(*reply), text));
     });
     connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    m_rateTimer->start(std::max(kMinRateLookMs, m_limits.rateWindowMs / kRateLooksPerWindow));
+    m_rateTimer->start(m_rate.lookIntervalMs());
     if (options.whole && m_limits.pageMs > 0)
         m_pageTimer->start(m_limits.pageMs);
     if (!reply->isFinished())

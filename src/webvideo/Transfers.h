@@ -42,6 +42,32 @@ struct TransferLimits {
     qint64 minBytesPerSecond = 1024;
 };
 
+// Whether a transfer brings at least the minimum rate in every rate window. A restarted timer
+// on each byte would let one byte every few seconds keep a transfer going for ever.
+class RateWatch {
+public:
+    explicit RateWatch(const TransferLimits& limits = {}) : m_limits(limits) {}
+    // Starts counting from now, with nothing received.
+    void restart();
+    // A count of bytes received so far; a smaller count than the last one starts a new count
+    // (a redirect, the next file), whose bytes are added.
+    void received(qint64 count);
+    // Looks at the rate now: true when the last rate window brought less than its minimum.
+    bool isTooSlow();
+    // How often to look.
+    int lookIntervalMs() const;
+    // The reason a transfer that was too slow ended with.
+    QString reason() const;
+
+private:
+    TransferLimits m_limits;
+    QElapsedTimer m_clock;
+    qint64 m_received = 0;
+    qint64 m_lastCount = 0;
+    // (milliseconds since the start, bytes received then) at each look within the last window.
+    QList<QPair<qint64, qint64>> m_samples;
+};
+
 // One HTTP transfer component: it runs one transfer at a time, says whether it is busy, and
 // reports the states of its transfer as the status texts the download window shows. Waiting
 // is a local event loop woken by the reply's signals, so the window stays responsive; a
@@ -67,7 +93,10 @@ public:
     ~HttpTransfer() override;
 
     bool isBusy() const { return m_reply != nullptr; }
-    void setLimits(const TransferLimits& limits) { m_limits = limits; }
+    void setLimits(const TransferLimits& limits) {
+        m_limits = limits;
+        m_rate = RateWatch(limits);
+    }
     const TransferLimits& limits() const { return m_limits; }
     // The TLS settings of https transfers (tests trust their own certificate this way).
     void setTlsConfiguration(const QSslConfiguration& configuration);
@@ -113,12 +142,7 @@ private:
     TransferLimits m_limits;
     QTimer* m_pageTimer = nullptr;
     QTimer* m_rateTimer = nullptr;
-    QElapsedTimer m_clock;
-    // Bytes received so far, and (milliseconds since the start, bytes received then) at each
-    // look at the rate within the last window.
-    qint64 m_received = 0;
-    qint64 m_lastProgress = 0;
-    QList<QPair<qint64, qint64>> m_samples;
+    RateWatch m_rate;
     QString m_timeoutReason;
     bool m_aborted = false;
 };

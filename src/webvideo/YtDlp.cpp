@@ -26,11 +26,12 @@ QString gProgramForTesting;
 
 constexpr char kProgressMarker[] = "vidora-progress ";
 // One line per progress report: bytes so far, total, estimated total, bytes/s, seconds left,
-// fragment number and count ("NA" where yt-dlp does not know).
+// fragment number and count ("NA" where yt-dlp does not know), and "downloading" or
+// "finished".
 constexpr char kProgressTemplate[] =
     "download:vidora-progress %(progress.downloaded_bytes)s %(progress.total_bytes)s "
     "%(progress.total_bytes_estimate)s %(progress.speed)s %(progress.eta)s "
-    "%(progress.fragment_index)s %(progress.fragment_count)s";
+    "%(progress.fragment_index)s %(progress.fragment_count)s %(progress.status)s";
 // The file yt-dlp writes in the private folder, before it takes the video's name.
 constexpr char kOutputTemplate[] = "download.%(ext)s";
 // What yt-dlp prints on its standard output besides progress: where the finished file is.
@@ -289,6 +290,7 @@ std::optional<YtDlpProgress> ParseYtDlpProgress(const QByteArray& line) {
         progress.percent = std::clamp(int(100.0 * value(5) / value(6)), 0, 100);
     progress.bytesPerSecond = value(3);
     progress.secondsLeft = int(value(4));
+    progress.downloading = fields.size() < 8 || fields[7] != "finished";
     return progress;
 }
 
@@ -556,6 +558,21 @@ YtDlp::Download YtDlp::download(const QString& address, const QString& selector,
     }
     QByteArray pending;
     QString finished;
+    // Watched while yt-dlp fetches; what follows (joining, cutting) brings no bytes.
+    RateWatch rate({.pageMs = 0,
+                    .rateWindowMs = m_limits.rateWindowMs,
+                    .minBytesPerSecond = m_limits.minBytesPerSecond});
+    rate.restart();
+    bool watching = true;
+    QTimer look;
+    connect(&look, &QTimer::timeout, this, [&] {
+        if (watching && m_tool && rate.isTooSlow()) {
+            outcome.tooSlow = true;
+            watching = false;
+            killWithChildren(m_tool->processId());
+        }
+    });
+    look.start(rate.lookIntervalMs());
     Run result;
     const bool ok = run(
         yt,
@@ -568,9 +585,13 @@ YtDlp::Download YtDlp::download(const QString& address, const QString& selector,
             while ((end = pending.indexOf('\n')) >= 0) {
                 const QByteArray line = pending.left(end);
                 pending.remove(0, end + 1);
-                if (const std::optional<YtDlpProgress> p = ParseYtDlpProgress(line))
+                if (const std::optional<YtDlpProgress> p = ParseYtDlpProgress(line)) {
+                    if (p->downloading && !watching)
+                        rate.restart();
+                    watching = p->downloading;
+                    rate.received(p->bytes);
                     progress(*p);
-                else if (!line.trimmed().isEmpty())
+                } else if (!line.trimmed().isEmpty())
                     finished = QString::fromUtf8(line.trimmed());
             }
             if (pending.size() > kMaxOutputLine)
@@ -578,7 +599,12 @@ YtDlp::Download YtDlp::download(const QString& address, const QString& selector,
             return true;
         },
         result);
+    look.stop();
     outcome.keptIn = partial->folderPath();
+    if (outcome.tooSlow) {
+        outcome.error = rate.reason();
+        return outcome;
+    }
     if (m_stopRequested) {
         outcome.outcome = Outcome::Stopped;
         return outcome;

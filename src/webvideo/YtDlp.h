@@ -77,6 +77,8 @@ struct YtDlpProgress {
     qint64 bytes = 0;
     double bytesPerSecond = -1;
     int secondsLeft = -1;
+    // False once yt-dlp has the file (joining or cutting may follow, without bytes).
+    bool downloading = true;
 };
 std::optional<YtDlpProgress> ParseYtDlpProgress(const QByteArray& line);
 // The status text of a progress: "45 %  1.2 MB/s  0:00:05 left".
@@ -102,6 +104,9 @@ struct YtDlpLimits {
     qint64 maxInfoBytes = 32 * 1024 * 1024;
     int socketTimeoutSeconds = TransferLimits{}.rateWindowMs / 1000;
     int probeMs = TransferLimits{}.rateWindowMs;
+    // A download that brings less than the transfers' minimum rate over their window ends.
+    int rateWindowMs = TransferLimits{}.rateWindowMs;
+    qint64 minBytesPerSecond = TransferLimits{}.minBytesPerSecond;
 };
 
 // Runs yt-dlp (the first on PATH, else the system's) for the download window: asks it for a
@@ -133,6 +138,7 @@ public:
         QString error;
         QString file;   // where the finished file went
         QString keptIn; // the private folder that keeps what arrived
+        bool tooSlow = false;
     };
     // Downloads the quality into the folder under the name (made safe, with the extension
     // yt-dlp gives). What arrives stays in a private folder of the download (found again by

@@ -113,9 +113,11 @@ TEST(YtDlpAnswers, EachButtonStandsForAQuality) {
 
 TEST(YtDlpAnswers, ProgressLinesAndFailures) {
     const std::optional<YtDlpProgress> bytes =
-        ParseYtDlpProgress("vidora-progress 2500 10000 NA 1048576.5 7 NA NA\n");
+        ParseYtDlpProgress("vidora-progress 2500 10000 NA 1048576.5 7 NA NA downloading\n");
     ASSERT_TRUE(bytes);
     EXPECT_EQ(bytes->percent, 25);
+    EXPECT_TRUE(bytes->downloading);
+    EXPECT_FALSE(ParseYtDlpProgress("vidora-progress 1 1 NA NA NA NA NA finished")->downloading);
     EXPECT_EQ(bytes->secondsLeft, 7);
     EXPECT_EQ(ProgressStatusText(*bytes), QStringLiteral("25 %  1.0 MB/s  0:00:07 left"));
     // Fragments of a playlist count where the bytes have no total.
@@ -345,21 +347,23 @@ TEST_F(YtDlpStandIn, ItsAnswerFillsTheWindowAndTheButtonsStandForQualities) {
 
 // Answers -J with a video whose title tries to leave the folder; a download writes the file
 // into the folder it is given (-P home:) and names it, as yt-dlp does, or names another file.
-const char kDownloadingStandIn[] = R"(#!/bin/bash
+const char kStandInAnswer[] = R"(#!/bin/bash
 for a in "$@"; do case "$a" in home:*) folder="${a#home:}";; -J) info=1;; esac; done
 if [ -n "$info" ]; then
   echo '{"id": "v1", "title": "../../escape", "formats": [{"format_id": "18", "ext": "mp4",
     "vcodec": "avc1", "acodec": "mp4a", "height": 360, "url": "http://127.0.0.1:1/v"}]}'
   exit 0
 fi
-echo 'vidora-progress 500 1000 NA 2048 3 NA NA'
+)";
+const char kDownloadingStandIn[] = R"(
+echo 'vidora-progress 500 1000 NA 2048 3 NA NA downloading'
 printf 'video bytes' > "$folder/download.mp4"
-echo 'vidora-progress 1000 1000 NA 2048 0 NA NA'
+echo 'vidora-progress 1000 1000 NA 2048 0 NA NA finished'
 if [ -e "$(dirname "$0")/name-another" ]; then echo /etc/passwd; else echo "$folder/download.mp4"; fi
 )";
 
 TEST_F(YtDlpStandIn, AFinishedFileStaysInTheDownloadFolderWhateverTheTitleSays) {
-    standIn(kDownloadingStandIn);
+    standIn(QByteArray(kStandInAnswer) + kDownloadingStandIn);
     DownloadWindow window;
     window.show();
     getDirectLink(window);
@@ -388,6 +392,32 @@ TEST_F(YtDlpStandIn, AFinishedFileStaysInTheDownloadFolderWhateverTheTitleSays) 
     EXPECT_TRUE(m_messages.shown[0].contains(u"What arrived is kept in"));
     EXPECT_TRUE(QFileInfo::exists(QStringLiteral("/etc/passwd")));
     EXPECT_EQ(test::contentOf(file), QByteArray("video bytes"));
+}
+
+TEST_F(YtDlpStandIn, ADownloadThatBringsTooLittleEndsAsSlowConnection) {
+    // A few bytes, then nothing (and no end) from a yt-dlp that waits on a child of its own.
+    standIn(QByteArray(kStandInAnswer) +
+            "echo 'vidora-progress 100 100000 NA 10 NA NA NA downloading'\n"
+            "printf 'some' > \"$folder/download.mp4.part\"\nsleep 600 &\nwait\n");
+    DownloadWindow window;
+    window.show();
+    getDirectLink(window);
+    window.ytDlp().setLimits({.rateWindowMs = 600});
+    QElapsedTimer clock;
+    clock.start();
+    QTest::mouseClick(button(window, "getMp4"), Qt::LeftButton);
+    EXPECT_GE(clock.elapsed(), 550);
+    EXPECT_LT(clock.elapsed(), 10000);
+    EXPECT_FALSE(window.ytDlp().isRunning());
+    EXPECT_EQ(window.findChild<QLabel*>(QStringLiteral("lblTitle"))->text(),
+              QStringLiteral("Slow Connection"));
+    ASSERT_EQ(m_messages.shown.size(), 1);
+    EXPECT_TRUE(m_messages.shown[0].contains(u"Less than 1 KB/s arrived over 0.6 seconds"))
+        << m_messages.shown[0].toStdString();
+    EXPECT_TRUE(m_messages.shown[0].contains(u"What arrived is kept in"));
+    // Nothing took the final name; the window is usable again.
+    EXPECT_TRUE(QDir(m_folders.downloads()).entryList(QDir::Files).isEmpty());
+    EXPECT_TRUE(button(window, "getMp4")->isEnabled());
 }
 
 } // namespace

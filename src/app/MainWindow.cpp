@@ -410,6 +410,8 @@ void MainWindow::openSettingsDialog() {
 
 void MainWindow::openDownloadWindow() {
     DownloadWindow window(this);
+    connect(&window, &DownloadWindow::addToJobList, this,
+            [this](const QString& file) { addDroppedFiles({file}); });
     window.exec();
 }
 

@@ -20,6 +20,7 @@ const QString kExistingFileKey = QStringLiteral("existedfile");
 const QString kThreadKey = QStringLiteral("thread");
 const QString kShutDownKey = QStringLiteral("autoshut");
 const QString kProfileKey = QStringLiteral("profile");
+const QString kAddDownloadsKey = QStringLiteral("adddownloads");
 
 } // namespace
 
@@ -82,6 +83,14 @@ bool Settings::setOutputFolder(const QString& folder) const {
 
 bool Settings::setOverwriteExistingFiles(bool overwrite) const {
     return write(kExistingFileKey, overwrite ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+bool Settings::addDownloadsToJobList() const {
+    return readNumber(kAddDownloadsKey) == 1;
+}
+
+bool Settings::setAddDownloadsToJobList(bool add) const {
+    return write(kAddDownloadsKey, add ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
 bool Settings::setShutDownAfterRun(bool shutDown) const {

@@ -432,14 +432,15 @@ bool YtDlp::run(const QString& program, const QStringList& arguments, int timeou
             loop.quit();
         }
     });
-    connect(&tool, &ToolProcess::finished, &loop, [&](int exitCode) {
-        result.ended = true;
-        result.exitCode = exitCode;
-        loop.quit();
-    });
-    connect(&tool, &ToolProcess::failedToStart, &loop, [&](const QString& reason) {
-        result.startFailed = true;
-        result.startError = reason;
+    connect(&tool, &ToolProcess::finished, &loop, [&](ToolProcess::Outcome how) {
+        if (how == ToolProcess::Outcome::NotStarted) {
+            result.startFailed = true;
+            result.startError = tool.errorText();
+        } else {
+            result.ended = true;
+            // A yt-dlp killed by a signal has no exit code of its own; it is no success.
+            result.exitCode = how == ToolProcess::Outcome::Crashed ? -1 : tool.exitCode();
+        }
         loop.quit();
     });
     connect(&limit, &QTimer::timeout, &loop, [&] {

@@ -34,6 +34,8 @@ public:
     int profileItemNumber() const;
     // Whether a profile has been stored at all.
     bool hasProfile() const;
+    // The capture window's sound source, by its name in the sound list; empty: none chosen.
+    QString captureSound() const;
 
     // Writers. Each stores one key; a failed write is lost silently, as the settings file's
     // writes always are (the result says whether it was written).
@@ -42,6 +44,7 @@ public:
     bool setShutDownAfterRun(bool shutDown) const;
     bool setThreadCount(double threads) const;
     bool setProfileItemNumber(int itemNumber) const;
+    bool setCaptureSound(const QString& name) const;
 
 private:
     QString read(const QString& key) const;

@@ -61,14 +61,14 @@ QString livePictureFilter(bool mirror) {
 // The sound's chain: its samples follow its timestamps (a source whose clock runs apart from
 // the picture's is stretched by up to 2 %, or padded or cut where it jumped by more than 20 ms,
 // as the AVI keeps no timestamps for sound, only samples), in blocks
-// of a fixed size whose peak level is written to the report.
+// of a fixed size whose peak level is written to the report as each block passes (unbuffered).
 QString soundFilter(int reportDescriptor) {
     QString chain = QStringLiteral("[1:a]aresample=async=1000:min_hard_comp=0.02:first_pts=0,"
                                    "asetnsamples=n=%1:p=0")
                         .arg(kSoundReportSamples);
     if (reportDescriptor >= 0)
         chain += QStringLiteral(",astats=metadata=1:reset=1,ametadata=mode=print:"
-                                "key=lavfi.astats.Overall.Peak_level:file=/dev/fd/%1")
+                                "key=lavfi.astats.Overall.Peak_level:direct=1:file=/dev/fd/%1")
                      .arg(reportDescriptor);
     return chain + QStringLiteral("[sound]");
 }

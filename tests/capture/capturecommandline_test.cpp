@@ -18,8 +18,9 @@ const QString kTestPattern =
                    "enable='lt(mod(t\\,1)\\,0.08)',realtime");
 const QString kSoundChain = QStringLiteral(
     "[1:a]aresample=async=1000:min_hard_comp=0.02:first_pts=0,asetnsamples=n=2400:p=0");
-const QString kSoundReport = QStringLiteral(",astats=metadata=1:reset=1,ametadata=mode=print:"
-                                            "key=lavfi.astats.Overall.Peak_level:file=/dev/fd/");
+const QString kSoundReport =
+    QStringLiteral(",astats=metadata=1:reset=1,ametadata=mode=print:"
+                   "key=lavfi.astats.Overall.Peak_level:direct=1:file=/dev/fd/");
 
 TEST(CaptureCommandLine, RecordsTheTestPatternAsMjpegInMatroskaBesideTheLivePicture) {
     CaptureOutputs outputs;

@@ -55,7 +55,11 @@ bool RunToolToEnd(const QString& program, const QStringList& arguments, int wait
     ToolProcess tool;
     tool.setOutput(ToolProcess::Output::Separate);
     QObject::connect(&tool, &ToolProcess::outputRead, read);
-    if (tool.start(program, arguments) == 0)
+    // Where setpriv is missing the tool still runs: its wait is bounded, and it is killed after.
+    const qint64 started = setprivProgram().isEmpty()
+                               ? tool.start(program, arguments)
+                               : startEndingWithProgram(&tool, program, arguments, "KILL");
+    if (started == 0)
         return false;
     if (!tool.waitForEnd(waitMs)) {
         tool.kill();

@@ -13,8 +13,9 @@ namespace vidora {
 
 class ToolProcess;
 
-// Runs a tool to its end within the wait (it is killed after), handing what it writes on its
-// standard output to read. True when it ended by itself with exit code 0.
+// Runs a tool to its end within the wait (it is killed after; the system ends it with the
+// program too), handing what it writes on its standard output to read. True when it ended by
+// itself with exit code 0.
 bool RunToolToEnd(const QString& program, const QStringList& arguments, int waitMs,
                   const std::function<void(const QByteArray&)>& read);
 

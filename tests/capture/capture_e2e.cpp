@@ -327,10 +327,12 @@ TEST_F(CaptureEndToEnd, ASecondStopWhileTheFirstWaitsChangesNothing) {
 
 TEST_F(CaptureEndToEnd, SoundAndPictureFromTwoRealTimeSourcesStayTogetherInTheAvi) {
     chooseTestTone();
+    // The level meter shows the tone while the picture shows, and while it records.
+    auto* meter = m_window->findChild<QProgressBar*>(QStringLiteral("SoundLevel"));
+    EXPECT_TRUE(test::waitFor([&] { return meter->value() > 0; }, 10000));
     const QString file = m_folder.filePath(QStringLiteral("with sound.avi"));
     recordFor(file, 5000);
-    // The level meter shows the tone while it records.
-    auto* meter = m_window->findChild<QProgressBar*>(QStringLiteral("SoundLevel"));
+    meter->setValue(0);
     EXPECT_TRUE(test::waitFor([&] { return meter->value() > 0; }, 5000));
     clickStop();
     EXPECT_TRUE(m_messages.shown.isEmpty()) << m_messages.shown.join(u'\n').toStdString();

@@ -14,6 +14,7 @@ constexpr char kTestToneInput[] = "aevalsrc=0.1*sin(2*PI*440*t)+0.6*sin(2*PI*100
                                   "lt(mod(t\\,1)\\,0.1):channel_layout=mono:sample_rate=48000,"
                                   "arealtime";
 constexpr char kMp3Bitrate[] = "192k";
+constexpr int kInputQueuePackets = 1024;
 
 QStringList videoInputArguments(const CaptureSource& source) {
     switch (source.kind) {
@@ -104,12 +105,16 @@ QStringList BuildCaptureArguments(const CaptureSource& source, const CaptureOutp
                           QStringLiteral("-loglevel"),    QStringLiteral("error"),
                           QStringLiteral("-progress"),    QStringLiteral("pipe:1")};
     // Each input ends by itself after the stop time: what was recorded is then complete.
-    QStringList duration;
+    QStringList inputOptions;
     if (outputs.stopAfterSeconds > 0)
-        duration << QStringLiteral("-t") << QString::number(outputs.stopAfterSeconds);
-    arguments << duration << videoInputArguments(source);
+        inputOptions << QStringLiteral("-t") << QString::number(outputs.stopAfterSeconds);
+    // With two inputs each is read by a thread of its own: a queue long enough for a few
+    // seconds keeps a sound card from losing samples while the picture's encoder is busy.
     if (sound)
-        arguments << duration << soundInputArguments(outputs.sound);
+        inputOptions << QStringLiteral("-thread_queue_size") << QString::number(kInputQueuePackets);
+    arguments << inputOptions << videoInputArguments(source);
+    if (sound)
+        arguments << inputOptions << soundInputArguments(outputs.sound);
 
     // Streams in output order: the live picture first (when there is one), then what the
     // recording keeps, then the sound (recorded, or only measured while the picture shows).

@@ -390,6 +390,10 @@ void CaptureWindow::setRecordingButtons(bool recording) {
     m_recordingShown = recording;
     m_startButton->setEnabled(!recording);
     m_previewButton->setEnabled(!recording);
+    // What a recording was started with holds until it ends.
+    for (QWidget* choice :
+         std::initializer_list<QWidget*>{m_soundList, m_soundFormatList, m_stopAfterText})
+        choice->setEnabled(!recording);
 }
 
 void CaptureWindow::showRecordingFigures(const CaptureStatistics& statistics) {

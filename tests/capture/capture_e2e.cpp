@@ -361,6 +361,9 @@ TEST_F(CaptureEndToEnd, StopAfterEndsTheRecordingAtItsTime) {
     m_text->setText(file);
     m_window->findChild<QLineEdit*>(QStringLiteral("StopAfter"))
         ->setText(QStringLiteral("0:00:03"));
+    // The sound as MP3 this time.
+    auto* format = m_window->findChild<QComboBox*>(QStringLiteral("SoundFormat"));
+    format->setCurrentIndex(format->findText(QStringLiteral("MP3")));
     m_window->startCapture();
     ASSERT_TRUE(m_device->isRecording()) << m_messages.shown.join(u'\n').toStdString();
     // It ends by itself; the recorded time, not the wall clock, says when.
@@ -371,7 +374,7 @@ TEST_F(CaptureEndToEnd, StopAfterEndsTheRecordingAtItsTime) {
     const test::MediaInfo info = test::probeMedia(file);
     ASSERT_TRUE(info.readable) << info.error.toStdString();
     EXPECT_NEAR(info.duration, 3.0, 0.5);
-    EXPECT_TRUE(info.hasAudio);
+    EXPECT_EQ(info.audioCodec, QStringLiteral("mp3"));
     EXPECT_EQ(leftoverFolders(m_folder.path()), QStringList());
 }
 

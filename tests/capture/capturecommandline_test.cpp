@@ -46,10 +46,14 @@ TEST(CaptureCommandLine, RecordsTheChosenSoundBesideThePictureAndReportsItsLevel
     outputs.sound = {SoundSourceKind::Pulse, "PulseAudio: Mic", "alsa_input.usb-mic"};
     const QStringList pcm =
         BuildCaptureArguments({CaptureSourceKind::V4l2, "Cam", "/dev/video0"}, outputs);
-    EXPECT_EQ(pcm, (kHead + QStringList{"-f",
+    EXPECT_EQ(pcm, (kHead + QStringList{"-thread_queue_size",
+                                        "1024",
+                                        "-f",
                                         "v4l2",
                                         "-i",
                                         "/dev/video0",
+                                        "-thread_queue_size",
+                                        "1024",
                                         "-f",
                                         "pulse",
                                         "-i",
@@ -82,16 +86,17 @@ TEST(CaptureCommandLine, RecordsTheChosenSoundBesideThePictureAndReportsItsLevel
     outputs.sound = {SoundSourceKind::Alsa, "ALSA: USB", "hw:CARD=U,DEV=0"};
     const QStringList mp3 =
         BuildCaptureArguments({CaptureSourceKind::V4l2, "Cam", "/dev/video0"}, outputs);
-    EXPECT_EQ(mp3.mid(10, 4), (QStringList{"-f", "alsa", "-i", "hw:CARD=U,DEV=0"}));
+    EXPECT_EQ(mp3.mid(12, 6),
+              (QStringList{"-thread_queue_size", "1024", "-f", "alsa", "-i", "hw:CARD=U,DEV=0"}));
     EXPECT_EQ(mp3.mid(mp3.indexOf("[sound]") - 1, 7),
               (QStringList{"-map", "[sound]", "-c:a", "libmp3lame", "-b:a", "192k", "-f"}));
     outputs.sound = {SoundSourceKind::TestTone, "Test tone", {}};
     const QStringList tone =
         BuildCaptureArguments({CaptureSourceKind::TestPattern, "Test pattern", {}}, outputs);
-    ASSERT_GE(tone.size(), 14);
-    EXPECT_EQ(tone.mid(10, 3), (QStringList{"-f", "lavfi", "-i"}));
-    EXPECT_TRUE(tone[13].startsWith("aevalsrc=")) << tone[13].toStdString();
-    EXPECT_TRUE(tone[13].endsWith(",arealtime")) << tone[13].toStdString();
+    ASSERT_GE(tone.size(), 18);
+    EXPECT_EQ(tone.mid(14, 3), (QStringList{"-f", "lavfi", "-i"}));
+    EXPECT_TRUE(tone[17].startsWith("aevalsrc=")) << tone[17].toStdString();
+    EXPECT_TRUE(tone[17].endsWith(",arealtime")) << tone[17].toStdString();
 }
 
 TEST(CaptureCommandLine, MeasuresTheSoundWhileOnlyThePictureShows) {
@@ -100,10 +105,14 @@ TEST(CaptureCommandLine, MeasuresTheSoundWhileOnlyThePictureShows) {
     outputs.soundReportDescriptor = 6;
     outputs.sound = {SoundSourceKind::Pulse, "Default input", "default"};
     EXPECT_EQ(BuildCaptureArguments({CaptureSourceKind::V4l2, "Cam", "/dev/video0"}, outputs),
-              (kHead + QStringList{"-f",
+              (kHead + QStringList{"-thread_queue_size",
+                                   "1024",
+                                   "-f",
                                    "v4l2",
                                    "-i",
                                    "/dev/video0",
+                                   "-thread_queue_size",
+                                   "1024",
                                    "-f",
                                    "pulse",
                                    "-i",
@@ -132,12 +141,16 @@ TEST(CaptureCommandLine, AStopTimeEndsEveryInput) {
     EXPECT_EQ(BuildCaptureArguments({CaptureSourceKind::V4l2, "Cam", "/dev/video1"}, outputs),
               (kHead + QStringList{"-t",
                                    "3",
+                                   "-thread_queue_size",
+                                   "1024",
                                    "-f",
                                    "v4l2",
                                    "-i",
                                    "/dev/video1",
                                    "-t",
                                    "3",
+                                   "-thread_queue_size",
+                                   "1024",
                                    "-f",
                                    "alsa",
                                    "-i",

@@ -244,6 +244,9 @@ TEST_F(CaptureWindowTest, StartCaptureRecordsIntoTheFileAndStartingAgainStops) {
     EXPECT_FALSE(control<QPushButton>(*window, "Command1")->isEnabled());
     EXPECT_FALSE(control<QPushButton>(*window, "Command3")->isEnabled());
     EXPECT_TRUE(control<QPushButton>(*window, "Command2")->isEnabled());
+    // The sound and the stop time hold while it records.
+    for (const char* name : {"SoundList", "SoundFormat", "StopAfter"})
+        EXPECT_FALSE(control<QWidget>(*window, name)->isEnabled()) << name;
 
     // "Start capture" during a recording stops it and starts no other.
     window->startCapture();
@@ -251,6 +254,8 @@ TEST_F(CaptureWindowTest, StartCaptureRecordsIntoTheFileAndStartingAgainStops) {
     EXPECT_FALSE(m_device.recording);
     EXPECT_TRUE(control<QPushButton>(*window, "Command1")->isEnabled());
     EXPECT_TRUE(control<QPushButton>(*window, "Command3")->isEnabled());
+    for (const char* name : {"SoundList", "SoundFormat", "StopAfter"})
+        EXPECT_TRUE(control<QWidget>(*window, name)->isEnabled()) << name;
     EXPECT_TRUE(m_messages.shown.isEmpty()) << m_messages.shown.join(u'\n').toStdString();
 }
 

@@ -416,7 +416,13 @@ TEST_F(CaptureEndToEnd, TwoRecordingsToTheDefaultNameKeepBoth) {
 
 // The program ends under a recording without ending it (a crash, a kill): the system ends its
 // FFmpeg and its player; the next start makes the AVI of what was recorded and says so.
-TEST(CaptureWithTheProgram, ARecordingCutOffByAKillBecomesItsAviAtTheNextStart) {
+// How a recording is cut off: the program is killed (the system then ends its FFmpeg, which
+// finishes its file), or the computer dies (FFmpeg too, in the middle of its file).
+enum class CutOff { ProgramKilled, ComputerDied };
+
+class CaptureCutOff : public ::testing::TestWithParam<CutOff> {};
+
+TEST_P(CaptureCutOff, ARecordingCutOffBecomesItsAviAtTheNextStart) {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const QString file = folder.filePath(QStringLiteral("dvcapture.avi"));
@@ -445,6 +451,11 @@ TEST(CaptureWithTheProgram, ARecordingCutOffByAKillBecomesItsAviAtTheNextStart) 
     ASSERT_GE(recordedMs, 4000);
     ASSERT_EQ(leftoverFolders(folder.path()).size(), 1);
 
+    if (GetParam() == CutOff::ComputerDied) {
+        // Frozen first, the program cannot see its FFmpeg go; then both go at once.
+        ::kill(pid_t(holder.processId()), SIGSTOP);
+        ::kill(pid_t(recorder), SIGKILL);
+    }
     ::kill(pid_t(holder.processId()), SIGKILL);
     ASSERT_TRUE(holder.waitForFinished(10000));
     EXPECT_TRUE(
@@ -478,6 +489,13 @@ TEST(CaptureWithTheProgram, ARecordingCutOffByAKillBecomesItsAviAtTheNextStart) 
               0);
     EXPECT_EQ(said.trimmed(), QString());
 }
+
+INSTANTIATE_TEST_SUITE_P(CaptureWithTheProgram, CaptureCutOff,
+                         ::testing::Values(CutOff::ProgramKilled, CutOff::ComputerDied),
+                         [](const ::testing::TestParamInfo<CutOff>& info) {
+                             return info.param == CutOff::ProgramKilled ? "ProgramKilled"
+                                                                        : "ComputerDied";
+                         });
 
 } // namespace
 } // namespace vidora

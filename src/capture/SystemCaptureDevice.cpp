@@ -243,6 +243,7 @@ bool SystemCaptureDevice::startRecording() {
         return false;
     }
     // Entered before FFmpeg writes anything, so no crash can leave a recording nobody finds.
+    // A list that cannot be written costs only that finding; the recording goes on.
     m_journal.add(m_place);
     CaptureOutputs outputs;
     outputs.recordingFile = RecordingMatroskaFile(m_place.folder);

@@ -21,6 +21,7 @@ const QString kThreadKey = QStringLiteral("thread");
 const QString kShutDownKey = QStringLiteral("autoshut");
 const QString kProfileKey = QStringLiteral("profile");
 const QString kAddDownloadsKey = QStringLiteral("adddownloads");
+const QString kCaptureSoundKey = QStringLiteral("capturesound");
 
 } // namespace
 
@@ -77,6 +78,10 @@ bool Settings::hasProfile() const {
     return !read(kProfileKey).isEmpty();
 }
 
+QString Settings::captureSound() const {
+    return read(kCaptureSoundKey);
+}
+
 bool Settings::setOutputFolder(const QString& folder) const {
     return write(kOutputFolderKey, folder.trimmed());
 }
@@ -99,6 +104,10 @@ bool Settings::setShutDownAfterRun(bool shutDown) const {
 
 bool Settings::setThreadCount(double threads) const {
     return write(kThreadKey, QString::number(threads, 'g', 15));
+}
+
+bool Settings::setCaptureSound(const QString& name) const {
+    return write(kCaptureSoundKey, name);
 }
 
 bool Settings::setProfileItemNumber(int itemNumber) const {

@@ -36,6 +36,8 @@ public:
     bool hasProfile() const;
     // Whether a finished download goes into the job list: only a stored 1 says so.
     bool addDownloadsToJobList() const;
+    // The capture window's sound source, by its name in the sound list; empty: none chosen.
+    QString captureSound() const;
 
     // Writers. Each stores one key; a failed write is lost silently, as the settings file's
     // writes always are (the result says whether it was written).
@@ -45,6 +47,7 @@ public:
     bool setAddDownloadsToJobList(bool add) const;
     bool setThreadCount(double threads) const;
     bool setProfileItemNumber(int itemNumber) const;
+    bool setCaptureSound(const QString& name) const;
 
 private:
     QString read(const QString& key) const;

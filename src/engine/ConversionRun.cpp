@@ -60,6 +60,12 @@ void clearStatistics(const QString& path) {
     }
 }
 
+// A job of a file whose length the probe could not tell (0:00:00), left untrimmed, converts
+// the whole file: any length asked for would cut it.
+bool convertsWholeFile(std::optional<qint64> length, qint64 start, qint64 end) {
+    return (!length || *length == 0) && start == 0 && end == 0;
+}
+
 // The encoder writes under a temporary name and removes that file when its job does not
 // succeed; an encoder killed before it could (or that the program's end kills) leaves it. Removing
 // it while the encoder is still closing the file is harmless: the encoder writes on into a file
@@ -215,6 +221,7 @@ ConversionRun::PreparedJob ConversionRun::prepareJob(int row, const QString& inp
     encoderJob.inputPath = input;
     encoderJob.startSeconds = JobStartSeconds;
     encoderJob.durationSeconds = JobDurationSeconds + (toTheEnd ? 1 : 0);
+    encoderJob.wholeFile = convertsWholeFile(length, *start, *end);
     encoderJob.outputPath = *output;
     encoderJob.programFolder = programFolder();
     encoderJob.statsFolder = statsFolder();

@@ -216,8 +216,10 @@ std::optional<EncoderCommand> BuildEncoderCommandLine(const EncoderJob& job, con
     };
     const auto videoBlock = [&] {
         b.literal(u" -b " + v.videoBitrate + u"000 -r " + v.frameRate + u" -ss " +
-                  QString::number(job.startSeconds) + u" -t " +
-                  QString::number(job.durationSeconds) + u" -s " + v.videoSize);
+                  QString::number(job.startSeconds));
+        if (!job.wholeFile)
+            b.literal(u" -t " + QString::number(job.durationSeconds));
+        b.literal(u" -s " + v.videoSize);
     };
     const auto aspectBlock = [&] { b.literal(u" -aspect " + v.aspectRatio); };
     const auto codecBlock = [&] { b.literal(u" -acodec " + v.audioCodec); };

@@ -57,6 +57,8 @@ TEST_F(MainWindowStart, FirstStartChoosesTheCommonMp4RowWithItsOptionSet) {
                   QStringLiteral("Customized MP4 Movie(*.mp4)"));
         EXPECT_EQ(value(window, "Video Options", "Video Codec"), QStringLiteral("x264"));
         EXPECT_EQ(value(window, "Audio Options", "Audio Codec"), QStringLiteral("aac"));
+        // At the source's own size.
+        EXPECT_EQ(value(window, "Video Options", "Video Size"), QStringLiteral("Original"));
         window.close();
         EXPECT_EQ(ReadSetting(settingsFile(), QStringLiteral("set"), QStringLiteral("profile")),
                   QStringLiteral("94"));

@@ -2,6 +2,7 @@
 
 #include "launcher/EncoderLimits.h"
 #include "launcher/OutputFiles.h"
+#include "launcher/PictureFit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -38,6 +39,8 @@ constexpr std::string_view FormatNames[] = {"f"};
 constexpr std::string_view SizeNames[] = {"s", "s:v"};
 constexpr std::string_view ThreadNames[] = {"threads"};
 constexpr std::string_view PixelFormatNames[] = {"pix_fmt", "pix_fmt:v"};
+constexpr std::string_view AspectNames[] = {"aspect", "aspect:v"};
+constexpr std::string_view VideoFilterNames[] = {"vf", "filter:v", "filter_complex", "lavfi"};
 
 struct CodecReplacement {
     std::string_view from;
@@ -383,6 +386,42 @@ bool fitLimits(FileGroup& output, const SourceFacts& source) {
     return fitSourceSound(output, audioCodec, format, source);
 }
 
+// "Original" as the size becomes the source's displayed size, whose shape is its own. False
+// when that needs facts about the source that were not given.
+bool sizeFromSource(FileGroup& output, const SourceFacts& source) {
+    const Option* size = lastOption(output.options, SizeNames);
+    if (!size || size->value != OriginalVideoSize) {
+        return true;
+    }
+    if (!source.known) {
+        return false;
+    }
+    const std::string frame = originalFrameSize(source);
+    std::erase_if(output.options, [&frame](const Option& option) {
+        return isOneOf(option.name, AspectNames) ||
+               (frame.empty() && isOneOf(option.name, SizeNames));
+    });
+    if (!frame.empty()) {
+        lastOption(output.options, SizeNames)->value = frame;
+    }
+    return true;
+}
+
+// The picture keeps its shape inside the frame the output's size and aspect name.
+void fitPicture(FileGroup& output) {
+    const Option* size = lastOption(output.options, SizeNames);
+    if (!size || hasFlag(output.options, "vn") ||
+        std::any_of(output.options.begin(), output.options.end(),
+                    [](const Option& option) { return isOneOf(option.name, VideoFilterNames); })) {
+        return;
+    }
+    const Option* aspect = lastOption(output.options, AspectNames);
+    const std::string filter = pictureFitFilter(size->value, aspect ? aspect->value : "");
+    if (!filter.empty()) {
+        output.options.push_back({"vf", true, filter});
+    }
+}
+
 // Whether the output needs a silent sound track: its container needs sound and it would have
 // none. Nothing is known when that depends on facts about the source that were not given.
 std::optional<bool> needsSilentSound(FileGroup& output, const SourceFacts& source) {
@@ -424,9 +463,10 @@ EncoderCall translateEncoderArguments(const std::vector<std::string>& arguments,
             continue;
         }
         replaceCodecs(group);
-        if (!fitLimits(group, source)) {
+        if (!sizeFromSource(group, source) || !fitLimits(group, source)) {
             call.needsSource = true;
         }
+        fitPicture(group);
         const std::optional<bool> silent = needsSilentSound(group, source);
         if (!silent) {
             call.needsSource = true;
@@ -471,6 +511,9 @@ EncoderCall translateEncoderArguments(const std::vector<std::string>& arguments,
     }
     append(call.arguments, line.trailing);
     call.statisticsFile = lastValue(line, "vstats_file");
+    call.clipStart = lastValue(line, "ss");
+    call.clipLength = lastValue(line, "t");
+    call.hasVideo = !hasOption(line, "vn");
     return call;
 }
 

@@ -5,7 +5,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace vidora {
 
@@ -42,6 +44,33 @@ std::string publishOutput(const std::string& temporary, const std::string& outpu
         discardOutput(temporary);
         return "fp.dll: cannot name the output \"" + output + "\": " + why;
     }
+    return {};
+}
+
+std::string publishBesideExisting(const std::string& temporary, const std::string& output) {
+    const std::size_t slash = output.rfind('/');
+    const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    std::size_t dot = output.rfind('.');
+    if (dot == std::string::npos || dot <= nameStart) {
+        dot = output.size();
+    }
+    std::string name = output;
+    // A bound on the tries: a folder full of such names gets no more.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        if (renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE) == 0) {
+            return name;
+        }
+        // A file system without that rename: a second link fails just as well on a taken name.
+        if (errno == EINVAL && link(temporary.c_str(), name.c_str()) == 0) {
+            discardOutput(temporary);
+            return name;
+        }
+        if (errno != EEXIST) {
+            break;
+        }
+        name.insert(dot + 4 * static_cast<std::size_t>(attempt), "_New");
+    }
+    discardOutput(temporary);
     return {};
 }
 

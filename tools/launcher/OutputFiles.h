@@ -19,6 +19,12 @@ bool isWrittenThroughTemporary(const std::string& output);
 // when that was done, otherwise the line that says why not (the temporary is then removed).
 std::string publishOutput(const std::string& temporary, const std::string& output);
 
+// Gives an output its final name, or, when a file of that name exists, the first free one with
+// "_New" added before the extension ("clip_New.mp4", "clip_New_New.mp4" ...); an existing
+// file is never replaced. The name it got, or empty when it got none (the temporary is then
+// removed).
+std::string publishBesideExisting(const std::string& temporary, const std::string& output);
+
 // Removes the temporary file of an output that is not complete; nothing when there is none.
 void discardOutput(const std::string& temporary);
 

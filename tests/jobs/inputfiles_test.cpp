@@ -159,9 +159,10 @@ TEST(DesktopEntry, DeclaresTheTypesOfTheAcceptedEndingsAndNoOther) {
         EXPECT_TRUE(isAcceptedDropPath(u"/v/file." + type.preferredSuffix()))
             << name.toStdString() << " ." << type.preferredSuffix().toStdString();
     }
-    // The database knows ".mod" as tracker music, which the program does not read; to the
-    // program it is a camcorder's MPEG-2 file.
-    const QSet<QString> otherMeaning{QStringLiteral("mod")};
+    // By the ending alone the database takes ".mod" for tracker music and ".ts" for a Qt
+    // translation; to the program they are a camcorder's MPEG-2 file and a transport stream,
+    // whose MPEG types are declared.
+    const QSet<QString> otherMeaning{QStringLiteral("mod"), QStringLiteral("ts")};
     for (const QString& pattern : openDialogFilters().front().patterns) {
         const QString ending = pattern.mid(2);
         if (otherMeaning.contains(ending))

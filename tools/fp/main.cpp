@@ -170,8 +170,9 @@ std::string shortOutputCheck(const std::string& ffprobe, const EncoderCall& call
     }
     const double start = commandLineSeconds(call.clipStart).value_or(0);
     const double expected = expectedOutputSeconds(asked, start, source.duration);
+    // Some containers (SWF) state no length at all.
     const SourceFacts written = probeFile(ffprobe, output, {}, startMask);
-    if (!written.known) {
+    if (!written.known || written.duration <= 0) {
         return {};
     }
     return shortOutputReason(written.duration, expected);

@@ -25,6 +25,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -409,7 +410,8 @@ namespace {
 
 // The sources of the picture shape cases, made once per build folder: a 16:9 picture of one
 // flat grey, whose black bars a crop detection finds exactly, and a phone's portrait video:
-// stored 1920x1080 with a white square at its top left, shown turned a quarter to the left.
+// grey, stored 1920x1080 with a white square at its top left, shown turned a quarter to the
+// left.
 QString shapeSource(const QString& name, QString* error) {
     const QString folder = QCoreApplication::applicationDirPath() + u"/matrix sources";
     QDir().mkpath(folder);
@@ -422,7 +424,7 @@ QString shapeSource(const QString& name, QString* error) {
     const bool wide = name == u"wide";
     const QString picture =
         wide ? QStringLiteral("color=c=0x808080:size=1280x720:rate=25:duration=1")
-             : QStringLiteral("color=c=black:size=1920x1080:rate=25:duration=1,"
+             : QStringLiteral("color=c=0x808080:size=1920x1080:rate=25:duration=1,"
                               "drawbox=x=0:y=0:w=300:h=300:color=white:t=fill");
     const QStringList encode{"-nostdin",  "-v",
                              "error",     "-y",
@@ -462,7 +464,9 @@ struct PictureArea {
     int activeX = 0;
     int activeY = 0;
     QString error;
+    QByteArray levels; // the first picture's grey levels, row by row
 
+    int level(int x, int y) const { return quint8(levels[qsizetype(y) * width + x]); }
     double shownAspect() const {
         return activeHeight > 0 ? activeWidth * pixelAspect / activeHeight : 0;
     }
@@ -490,24 +494,49 @@ PictureArea measurePicture(const QString& file) {
         if (ratio.size() == 2 && ratio[0].toDouble() > 0 && ratio[1].toDouble() > 0)
             area.pixelAspect = ratio[0].toDouble() / ratio[1].toDouble();
     }
-    // Bars are black (16); the picture is grey (128) or white, its edges blurred by the
-    // encoder: a quarter of the way counts as picture.
-    test::runProgram(QStringLiteral("ffmpeg"),
-                     {"-nostdin", "-v", "info", "-i", file, "-frames:v", "3", "-vf",
-                      "cropdetect=limit=0.25:round=2:reset=0", "-f", "null", "-"},
-                     60000, &output);
-    static const QRegularExpression crop(QStringLiteral("crop=(\\d+):(\\d+):(\\d+):(\\d+)"));
-    QRegularExpressionMatch last;
-    for (auto it = crop.globalMatch(output); it.hasNext();)
-        last = it.next();
-    if (!last.hasMatch()) {
-        area.error = output.right(2000);
+    // The first picture in grey levels, one byte a pixel.
+    const QString frame = file + u".gray";
+    if (test::runProgram(QStringLiteral("ffmpeg"),
+                         {"-nostdin", "-v", "error", "-y", "-i", file, "-frames:v", "1", "-f",
+                          "rawvideo", "-pix_fmt", "gray", frame},
+                         60000, &output) != 0) {
+        area.error = output;
         return area;
     }
-    area.activeWidth = last.captured(1).toInt();
-    area.activeHeight = last.captured(2).toInt();
-    area.activeX = last.captured(3).toInt();
-    area.activeY = last.captured(4).toInt();
+    QFile pixels(frame);
+    if (!pixels.open(QIODevice::ReadOnly)) {
+        area.error = QStringLiteral("no picture");
+        return area;
+    }
+    area.levels = pixels.readAll();
+    if (area.levels.size() != qsizetype(area.width) * area.height) {
+        area.error = QStringLiteral("%1 bytes for a %2x%3 picture")
+                         .arg(area.levels.size())
+                         .arg(area.width)
+                         .arg(area.height);
+        return area;
+    }
+    // Bars are black (16), the picture grey (126) or white; along the middle lines the
+    // picture starts where the level passes halfway.
+    const auto isPicture = [&](int x, int y) { return area.level(x, y) > 71; };
+    int first = area.width;
+    int last = -1;
+    for (int x = 0; x < area.width; ++x)
+        if (isPicture(x, area.height / 2)) {
+            first = std::min(first, x);
+            last = x;
+        }
+    area.activeX = first;
+    area.activeWidth = std::max(0, last - first + 1);
+    first = area.height;
+    last = -1;
+    for (int y = 0; y < area.height; ++y)
+        if (isPicture(area.activeX + area.activeWidth / 2, y)) {
+            first = std::min(first, y);
+            last = y;
+        }
+    area.activeY = first;
+    area.activeHeight = std::max(0, last - first + 1);
     return area;
 }
 
@@ -595,7 +624,7 @@ INSTANTIATE_TEST_SUITE_P(VideoRows, PictureShape, ::testing::ValuesIn(videoRows(
 // left corner to the bottom left.
 TEST(PictureShapes, APhoneVideoStandsUprightBetweenBars) {
     QString error;
-    const QString source = shapeSource(QStringLiteral("phone"), &error);
+    const QString source = shapeSource(QStringLiteral("phone grey"), &error);
     ASSERT_FALSE(source.isEmpty()) << error.toStdString();
     QString turn;
     test::runProgram(
@@ -616,24 +645,17 @@ TEST(PictureShapes, APhoneVideoStandsUprightBetweenBars) {
     EXPECT_NEAR(area.shownAspect() / (9.0 / 16.0), 1.0, 0.03) << area.activeWidth;
     EXPECT_NEAR(area.activeX, (area.width - area.activeWidth) / 2, 2);
 
-    // The first picture in grey levels, one byte a pixel.
-    const QString frame = folder.filePath(QStringLiteral("frame.gray"));
-    ASSERT_EQ(test::runProgram(QStringLiteral("ffmpeg"),
-                               {"-nostdin", "-v", "error", "-i", run.file, "-frames:v", "1", "-f",
-                                "rawvideo", "-pix_fmt", "gray", frame},
-                               60000),
-              0);
-    QFile pixels(frame);
-    ASSERT_TRUE(pixels.open(QIODevice::ReadOnly));
-    const QByteArray bytes = pixels.readAll();
-    ASSERT_EQ(bytes.size(), qsizetype(area.width) * area.height);
-    const auto level = [&](int x, int y) { return quint8(bytes[y * area.width + x]); };
+    const auto level = [&](int x, int y) { return area.level(x, y); };
     const int left = area.activeX + 4;
     const int right = area.activeX + area.activeWidth - 5;
+    const auto grey = [](int value) { return value > 90 && value < 170; };
     EXPECT_GT(level(left, area.height - 6), 200) << "no white square at the bottom left";
-    EXPECT_LT(level(left, 5), 60) << "the top left is white: the picture is turned wrongly";
-    EXPECT_LT(level(right, area.height - 6), 60);
-    EXPECT_LT(level(right, 5), 60);
+    EXPECT_TRUE(grey(level(left, 5))) << "the top left is not grey: the picture is turned wrongly";
+    EXPECT_TRUE(grey(level(right, area.height - 6)));
+    EXPECT_TRUE(grey(level(right, 5)));
+    // The bars are black.
+    EXPECT_LT(level(1, area.height / 2), 40);
+    EXPECT_LT(level(area.width - 2, area.height / 2), 40);
 }
 
 // "Original" gives the source's own frame, with nothing cut and no bars.

@@ -140,8 +140,11 @@ TEST_F(JobListWindow, WebmAndM4vFilesArriveByDropAndByTheCommandLine) {
     ASSERT_TRUE(test::waitFor([&] { return !m_window->prober().isBusy(); }, 60000));
     EXPECT_EQ(paths(), QStringList({webm, m4v, m4v, webm}));
     for (int row = 0; row < 4; ++row) {
+        const bool isWebm = paths()[row] == webm;
         EXPECT_EQ(m_window->jobs().field(row, JobField::End), QStringLiteral("0:00:02")) << row;
-        EXPECT_EQ(m_window->jobs().field(row, JobField::Size), QStringLiteral("160x120")) << row;
+        EXPECT_EQ(m_window->jobs().field(row, JobField::Size),
+                  isWebm ? QStringLiteral("160x120") : QStringLiteral("640x480"))
+            << row;
     }
     EXPECT_EQ(messages.shown.size(), 1);
 }

@@ -122,8 +122,6 @@ TEST(EncoderArguments, iPadRowBecomesACompleteFfmpegLine) {
                                                                "1",
                                                                "-progress",
                                                                "pipe:3",
-                                                               "-ss",
-                                                               "0",
                                                                "-i",
                                                                "/in/a.avi",
                                                                "-f",
@@ -152,6 +150,8 @@ TEST(EncoderArguments, iPadRowBecomesACompleteFfmpegLine) {
                                                                "768000",
                                                                "-r",
                                                                "25",
+                                                               "-ss",
+                                                               "0",
                                                                "-t",
                                                                "95",
                                                                "-s",
@@ -268,6 +268,10 @@ TEST(EncoderArguments, StartMovesBeforeTheInputAndLengthStaysWithTheOutput) {
 }
 
 TEST(EncoderArguments, StartStaysWhereMovingItWouldChangeItsMeaning) {
+    // A start of 0 seeks nothing; a raw stream asked to seek there gives no picture at all.
+    EXPECT_THAT(
+        translateEncoderArguments({"-i", "in.h264", "-ss", "0", "out.mp4"}).arguments,
+        ElementsAre("-y", "-vstats_version", "1", "-i", "in.h264", "-ss", "0", ".out.part.mp4"));
     // An input that already seeks: the two would add up.
     const Arguments seeking = {"-ss", "3", "-i", "in.avi", "-ss", "10", "out.mp4"};
     EXPECT_THAT(translateEncoderArguments(seeking).arguments,
@@ -825,12 +829,15 @@ TEST(EncoderArguments, PspOutputWithoutSoundGetsASilentTrack) {
         // The trim's start stays with the source.
         EXPECT_LT(positionOf(call.arguments, "-ss"), positionOf(call.arguments, "/in/a.mkv"));
     };
-    expectSilentTrack(translateEncoderArguments(given, -1, sourceWith(true, false)));
+    // The row's line starts at 5 s.
+    std::string trimmed = PspLine;
+    trimmed.replace(trimmed.find("-ss 0"), 5, "-ss 5");
+    expectSilentTrack(
+        translateEncoderArguments(encoderArguments(trimmed), -1, sourceWith(true, false)));
 
     // "Disable Audio": no probe is needed.
-    std::string disabled = PspLine;
-    disabled.replace(disabled.find("libfaac \""), 9, "libfaac -an  \"");
-    expectSilentTrack(translateEncoderArguments(encoderArguments(disabled)));
+    trimmed.replace(trimmed.find("libfaac \""), 9, "libfaac -an  \"");
+    expectSilentTrack(translateEncoderArguments(encoderArguments(trimmed)));
 }
 
 TEST(PlayerArguments, PreviewLinesLoseThePriorityAndGetAVideoOutputOfThisBuild) {

@@ -2,6 +2,7 @@
 
 #include "launcher/EncoderLimits.h"
 #include "launcher/OutputFiles.h"
+#include "launcher/OutputLength.h"
 #include "launcher/PictureFit.h"
 
 #include <algorithm>
@@ -249,7 +250,9 @@ void seekBeforeInput(ParsedLine& line) {
         return;
     }
     auto seek = std::find_if(outputOptions.rbegin(), outputOptions.rend(), isSeek);
-    if (seek == outputOptions.rend()) {
+    // A start of 0 needs no seek, and a stream that cannot seek (raw H.264) would give nothing
+    // when asked to.
+    if (seek == outputOptions.rend() || commandLineSeconds(seek->value) == 0.0) {
         return;
     }
     inputOptions.push_back(*seek);

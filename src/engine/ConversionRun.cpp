@@ -84,6 +84,12 @@ private:
     OutputReportReader m_reader;
 };
 
+// A job of a file whose length the probe could not tell (0:00:00), left untrimmed, converts
+// the whole file: any length asked for would cut it.
+bool convertsWholeFile(std::optional<qint64> length, qint64 start, qint64 end) {
+    return (!length || *length == 0) && start == 0 && end == 0;
+}
+
 } // namespace
 
 ConversionRun::ConversionRun(RunContext& context, QObject* parent)
@@ -244,6 +250,7 @@ ConversionRun::PreparedJob ConversionRun::prepareJob(int row, const QString& inp
     encoderJob.inputPath = input;
     encoderJob.startSeconds = JobStartSeconds;
     encoderJob.durationSeconds = JobDurationSeconds + (toTheEnd ? 1 : 0);
+    encoderJob.wholeFile = convertsWholeFile(length, *start, *end);
     encoderJob.outputPath = *output;
     encoderJob.programFolder = programFolder();
     encoderJob.statsFolder = statsFolder();

@@ -551,12 +551,12 @@ struct ShapeRun {
 };
 
 ShapeRun convertForShape(int row, const QString& source, const QString& folder,
-                         const QString& item = {}, const QString& value = {}) {
+                         const ItemAddress* item = nullptr, const QString& value = {}) {
     ShapeRun run;
     OptionSheet sheet;
-    prolist(sheet);
-    applyOptionSet(sheet, row);
-    if (!item.isEmpty() && !sheet.SetValue(sheet.itemAt(categoryOf(item), item), value))
+    fillInitialSheet(sheet);
+    applyOptionSet(sheet, ProfileIndex(row));
+    if (item && !sheet.SetValue(sheet.itemAt(*item), value))
         return run;
     const auto values = readOptionValues(sheet);
     const auto options = values ? JobOptions::fromValues(*values) : std::nullopt;
@@ -564,11 +564,12 @@ ShapeRun convertForShape(int row, const QString& source, const QString& folder,
         return run;
     run.videoSize = values->videoSize;
     EncoderJob job;
-    job.profileIndex = row;
+    job.profileIndex = ProfileIndex(row);
     job.inputPath = source;
     job.durationSeconds = 1;
-    job.outputPath = QDir(folder).filePath(
-        u"shape" + Catalogue::outputExtension(QString::fromLatin1(Catalogue::row(row)->caption)));
+    job.outputPath =
+        QDir(folder).filePath(u"shape" + Catalogue::outputExtension(QString::fromLatin1(
+                                             Catalogue::row(ProfileIndex(row))->caption)));
     job.programFolder = QStringLiteral(VIDORA_PROGRAM_DIR);
     job.statsFolder = folder;
     job.threads = 2;
@@ -583,9 +584,9 @@ ShapeRun convertForShape(int row, const QString& source, const QString& folder,
 
 std::vector<int> videoRows() {
     std::vector<int> rows;
-    for (int row = 0; row < Catalogue::RowCount; ++row) {
+    for (int row = 0; row < Catalogue::rowCount(); ++row) {
         // Rows from 94 on write sound only.
-        if (Catalogue::row(row)->kind == RowKind::Profile && row < 94)
+        if (Catalogue::row(ProfileIndex(row))->kind == RowKind::Profile && row < 94)
             rows.push_back(row);
     }
     return rows;
@@ -666,8 +667,8 @@ TEST(PictureShapes, OriginalKeepsTheSourcesSize) {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     for (int row : {82, 89, 90, 91, 92, 93}) {
-        const ShapeRun run = convertForShape(
-            row, source, folder.path(), QStringLiteral("Video Size"), QStringLiteral("Original"));
+        const ShapeRun run =
+            convertForShape(row, source, folder.path(), &kVideoSize, QStringLiteral("Original"));
         ASSERT_EQ(run.videoSize, QStringLiteral("Original")) << row;
         ASSERT_EQ(run.exitCode, 0) << run.commandText.toStdString() << "\n"
                                    << run.output.right(3000).toStdString();

@@ -2,11 +2,12 @@
 // window and the program's own capture device, as a person would make it.
 //
 //   capture_bench PROGRAM_FOLDER OUTPUT_FILE SECONDS
-//     Opens the capture window on the test pattern (640x480, 25 frames/s), records SECONDS of
-//     recorded time, stops, and prints the figures: frames, dropped frames (target 0), the
-//     recorded time against the wall time, the AVI's length, and the CPU time of the program
-//     itself as a share of the wall time (target <= 2 %) beside that of its tools (FFmpeg and
-//     the player).
+//     Opens the capture window on the test pattern (640x480, 25 frames/s) with the test tone as
+//     its sound, records SECONDS of recorded time, stops, and prints the figures: frames,
+//     dropped frames (target 0), the sound's drift against the picture (target under 40 ms,
+//     the largest seen while recording and the last), the recorded time against the wall time,
+//     the AVI's length and streams, and the CPU time of the program itself as a share of the
+//     wall time (target under 2 %) beside that of its tools (FFmpeg and the player).
 
 #include "capture/CaptureWindow.h"
 #include "capture/SystemCaptureDevice.h"
@@ -15,11 +16,14 @@
 #include "preview/PlayerEmbedding.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QProcess>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <sys/resource.h>
 
 using namespace vidora;
@@ -42,14 +46,14 @@ double cpuSeconds(int who) {
            double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-double probedDuration(const QString& file) {
+QString probed(const QString& file, const QString& entries) {
     QProcess probe;
     probe.start(QStringLiteral("ffprobe"),
                 {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
-                 QStringLiteral("format=duration"), QStringLiteral("-of"),
-                 QStringLiteral("csv=p=0"), file});
-    probe.waitForFinished(30000);
-    return QString::fromLatin1(probe.readAllStandardOutput()).trimmed().toDouble();
+                 entries, QStringLiteral("-of"), QStringLiteral("csv=p=0"), file});
+    if (!probe.waitForFinished(30000))
+        probe.kill();
+    return QString::fromLatin1(probe.readAllStandardOutput()).trimmed();
 }
 
 } // namespace
@@ -75,6 +79,14 @@ int main(int argc, char** argv) {
     window.load();
     window.show();
     window.findChild<QWidget*>(QStringLiteral("Text1"))->setProperty("text", file);
+    auto* sound = window.findChild<QComboBox*>(QStringLiteral("SoundList"));
+    const int tone = sound->findText(QStringLiteral("Test tone"));
+    if (tone < 0) {
+        std::fprintf(stderr, "the sound list offers no test tone\n");
+        return 1;
+    }
+    sound->setCurrentIndex(tone);
+    window.chooseSound(tone);
 
     // The live picture settles first, as it does before a person presses "Start capture".
     QEventLoop settle;
@@ -93,7 +105,9 @@ int main(int argc, char** argv) {
     const qint64 deadlineMs = 2 * recordMs + 30000;
     QEventLoop recording;
     QTimer poll;
+    qint64 largestDriftMs = 0;
     QObject::connect(&poll, &QTimer::timeout, [&] {
+        largestDriftMs = std::max(largestDriftMs, std::abs(device.statistics().soundDriftMs));
         if (device.statistics().elapsedMs >= recordMs || !device.isRecording() ||
             wall.elapsed() > deadlineMs)
             recording.quit();
@@ -112,10 +126,16 @@ int main(int argc, char** argv) {
     std::printf("frames recorded        %lld\n", static_cast<long long>(figures.framesCaptured));
     std::printf("frames dropped         %lld   (target 0)\n",
                 static_cast<long long>(figures.framesDropped));
+    std::printf("sound drift            %lld ms largest, %lld ms last   (target under 40 ms)\n",
+                static_cast<long long>(largestDriftMs),
+                static_cast<long long>(figures.soundDriftMs));
     std::printf("recorded time          %.2f s in %.2f s wall\n", double(figures.elapsedMs) / 1000,
                 wallSeconds);
-    std::printf("AVI length (ffprobe)   %.2f s\n", probedDuration(file));
-    std::printf("program's own CPU      %.2f s = %.2f %% of the wall time   (target <= 2 %%)\n",
+    std::printf("AVI length (ffprobe)   %s s, streams: %s\n",
+                qPrintable(probed(file, QStringLiteral("format=duration"))),
+                qPrintable(probed(file, QStringLiteral("stream=codec_name"))
+                               .replace(u'\n', QStringLiteral(", "))));
+    std::printf("program's own CPU      %.2f s = %.2f %% of the wall time   (target under 2 %%)\n",
                 ownSeconds, 100.0 * ownSeconds / wallSeconds);
     std::printf("tools' CPU             %.2f s = %.1f %% of the wall time (FFmpeg and the player, "
                 "with the live picture before the recording)\n",
@@ -126,5 +146,7 @@ int main(int argc, char** argv) {
                      static_cast<long long>(recordMs / 1000));
         return 1;
     }
-    return figures.framesDropped == 0 ? 0 : 1;
+    const bool withinTargets =
+        figures.framesDropped == 0 && largestDriftMs < 40 && 100.0 * ownSeconds / wallSeconds < 2.0;
+    return withinTargets ? 0 : 1;
 }

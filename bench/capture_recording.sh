@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# A 30-second recording from the test pattern device (640x480, 25 frames/s) through the capture
-# window while its live picture shows: dropped frames, the program's own CPU share of the wall
-# time beside the tools', and the AVI's length. Without a display it starts a virtual one.
+# A 30-second recording from the test pattern device (640x480, 25 frames/s) with the test tone
+# through the capture window while its live picture and level meter show: dropped frames, the
+# sound's drift against the picture, the program's own CPU share of the wall time beside the
+# tools', and the AVI's length and streams. Without a display it starts a virtual one.
 #
 #   bench/capture_recording.sh [BUILD_DIR]      SECONDS_OF_RECORDING=30
 set -euo pipefail
@@ -34,5 +35,5 @@ if [[ -z ${DISPLAY:-} ]]; then
 fi
 export QT_QPA_PLATFORM=xcb
 
-echo "== a $seconds-second recording of the test pattern with the live picture (DISPLAY=$DISPLAY)"
+echo "== a $seconds-second recording of the test pattern and tone with the live picture (DISPLAY=$DISPLAY)"
 "$build/bench/capture_bench" "$build/Vidora" "$work/bench capture.avi" "$seconds"

@@ -6,10 +6,11 @@ set -euo pipefail
 
 # Building and running. xdg-utils: the desktop's default handlers, through which the program
 # opens the output folder and web addresses (without xdg-open both silently do nothing).
+# yt-dlp reads the pages of today's video sites for the download window.
 packages=(
   cmake ninja-build g++
   qt6-base-dev qt6-base-dev-tools libqt6dbus6 libgl-dev
-  ffmpeg mplayer
+  ffmpeg mplayer yt-dlp
   xvfb xauth xdg-utils
   ca-certificates openssl util-linux yt-dlp
 )

@@ -407,8 +407,8 @@ void MainWindow::addDroppedFiles(const QStringList& paths) {
         return;
     const DropDecision decision = acceptDroppedPaths(paths);
     probeFiles(decision.accepted);
-    if (decision.refused)
-        messages().information(QString::fromUtf16(OnlyVideoFilesMessage));
+    if (!decision.refused.isEmpty())
+        messages().information(refusedDropMessage(decision.refused));
     unsetCursor();
 }
 
@@ -470,6 +470,10 @@ void MainWindow::load() {
         settings.hasProfile() ? settings.profileItemNumber()
                               : Catalogue::itemNumber(Catalogue::kFirstStartProfileIndex));
     onProfileChosen();
+    if (!settings.hasProfile())
+        m_sheet.SetValue(
+            m_sheet.itemAt(QStringLiteral("Video Options"), QStringLiteral("Video Size")),
+            QString::fromLatin1(Catalogue::kFirstStartVideoSize));
 
     m_propertySheet->setShadedCategories(true);
     m_propertySheet->setGridLines(true);
@@ -518,6 +522,8 @@ void MainWindow::openSettingsDialog() {
 
 void MainWindow::openDownloadWindow() {
     DownloadWindow window(this);
+    connect(&window, &DownloadWindow::addToJobList, this,
+            [this](const QString& file) { addDroppedFiles({file}); });
     window.exec();
 }
 

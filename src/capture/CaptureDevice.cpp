@@ -12,4 +12,19 @@ QString FormatCaptureStatistics(const CaptureStatistics& statistics) {
            QString::number(statistics.framesDropped) + u" dropped) - " + seconds + u" sec.";
 }
 
+QString FormatRecordingHealth(const CaptureStatistics& statistics) {
+    QString text = QStringLiteral("%1 frames dropped").arg(statistics.framesDropped);
+    if (statistics.hasSound)
+        text += QStringLiteral(", sound drift %1 ms").arg(statistics.soundDriftMs);
+    return text;
+}
+
+int SoundLevelMeterValue(double levelDb) {
+    if (!(levelDb > kSoundMeterFloorDb))
+        return 0;
+    if (levelDb >= 0)
+        return kSoundMeterSteps;
+    return int((levelDb - kSoundMeterFloorDb) * kSoundMeterSteps / -kSoundMeterFloorDb);
+}
+
 } // namespace vidora

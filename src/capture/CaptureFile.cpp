@@ -30,10 +30,6 @@ QString DefaultCaptureFile() {
     return joinPath(VideosFolder(), QStringLiteral("dvcapture.avi"));
 }
 
-QString RecordingPartFile(const QString& path) {
-    return path + QStringLiteral(".part");
-}
-
 QString CheckCaptureFile(const QString& path, const QString& programFolder,
                          bool replacementConfirmed) {
     if (path.trimmed().isEmpty())

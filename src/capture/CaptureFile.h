@@ -14,8 +14,4 @@ QString DefaultCaptureFile();
 QString CheckCaptureFile(const QString& path, const QString& programFolder,
                          bool replacementConfirmed);
 
-// The name a recording is written under until it is complete; then it is renamed to its
-// own name, so a finished file is only ever replaced by a complete one.
-QString RecordingPartFile(const QString& path);
-
 } // namespace vidora

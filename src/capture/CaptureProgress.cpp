@@ -15,29 +15,45 @@ std::optional<qint64> numberValue(QByteArrayView text) {
     return number;
 }
 
-} // namespace
-
-bool CaptureProgressReader::feed(QByteArrayView piece) {
-    m_blockEnded = false;
+// Hands each whole line of the piece (a CR before its LF dropped) to take, keeping the start of
+// an unfinished line in partial for the next piece.
+template <typename Take> void takeLines(QByteArray& partial, QByteArrayView piece, Take take) {
     qsizetype start = 0;
     for (qsizetype i = 0; i < piece.size(); ++i) {
         if (piece[i] != '\n')
             continue;
-        m_partialLine += piece.sliced(start, i - start);
-        takeLine(m_partialLine);
-        m_partialLine.clear();
+        partial += piece.sliced(start, i - start);
+        QByteArrayView line(partial);
+        if (line.endsWith('\r'))
+            line.chop(1);
+        take(line);
+        partial.clear();
         start = i + 1;
     }
-    m_partialLine += piece.sliced(start);
+    partial += piece.sliced(start);
     // A line that never ends is not a report line; it must not grow without bound.
-    if (m_partialLine.size() > kLongestLine)
-        m_partialLine.clear();
+    if (partial.size() > kLongestLine)
+        partial.clear();
+}
+
+// The number after "key:" in a line of blank-separated "key:value" fields.
+std::optional<qint64> fieldNumber(QByteArrayView line, QByteArrayView key) {
+    for (const QByteArray& field : line.toByteArray().split(' ')) {
+        if (field.startsWith(key) && field.size() > key.size() && field[key.size()] == ':')
+            return numberValue(QByteArrayView(field).sliced(key.size() + 1));
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+bool CaptureProgressReader::feed(QByteArrayView piece) {
+    m_blockEnded = false;
+    takeLines(m_partialLine, piece, [this](QByteArrayView line) { takeLine(line); });
     return m_blockEnded;
 }
 
 void CaptureProgressReader::takeLine(QByteArrayView line) {
-    if (line.endsWith('\r'))
-        line.chop(1);
     const qsizetype equals = line.indexOf('=');
     if (equals <= 0)
         return;
@@ -65,6 +81,40 @@ void CaptureProgressReader::takeLine(QByteArrayView line) {
         if (value.trimmed() == "end")
             m_ended = true;
     }
+}
+
+bool CaptureSoundReport::feed(QByteArrayView piece) {
+    const qint64 before = m_blocks;
+    takeLines(m_partialLine, piece, [this](QByteArrayView line) { takeLine(line); });
+    return m_blocks != before;
+}
+
+void CaptureSoundReport::takeLine(QByteArrayView line) {
+    static constexpr QByteArrayView kLevelKey = "lavfi.astats.Overall.Peak_level=";
+    if (line.startsWith("frame:")) {
+        m_blockNumber = fieldNumber(line, "frame");
+        m_blockStart = fieldNumber(line, "pts");
+        return;
+    }
+    if (!line.startsWith(kLevelKey))
+        return;
+    const QByteArray value = line.sliced(kLevelKey.size()).trimmed().toByteArray();
+    bool ok = false;
+    const double level = value.toDouble(&ok);
+    // astats writes "-inf" for a silent block; anything else unreadable keeps the last level.
+    if (ok)
+        m_levelDb = level;
+    else if (value == "-inf")
+        m_levelDb = -std::numeric_limits<double>::infinity();
+    ++m_blocks;
+    if (!m_blockNumber || !m_blockStart)
+        return;
+    if (!m_firstStart)
+        m_firstStart = *m_blockStart - *m_blockNumber * kSoundReportSamples;
+    const qint64 drift = *m_blockStart - (*m_firstStart + *m_blockNumber * kSoundReportSamples);
+    m_driftMs = drift * 1000 / kSoundSampleRate;
+    m_blockNumber.reset();
+    m_blockStart.reset();
 }
 
 } // namespace vidora

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "capture/CaptureCommandLine.h"
 #include "capture/CaptureDevice.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <limits>
 #include <optional>
 
 namespace vidora {
@@ -31,6 +33,39 @@ private:
     bool m_blockHasTimeUs = false;
     bool m_blockEnded = false;
     bool m_ended = false;
+};
+
+} // namespace vidora
+
+namespace vidora {
+
+// Reads the sound report FFmpeg writes while it records or shows a device with sound: for each
+// block of kSoundReportSamples samples, a header line "frame:N pts:P pts_time:T" (N counts the
+// blocks from 0, P is the block's first sample in samples at kSoundSampleRate) and then
+// "lavfi.astats.Overall.Peak_level=D", the block's peak in dBFS ("-inf" for silence). The
+// sound's drift is how far a block's timestamp lies from where its samples put it in the file
+// (the first block's timestamp plus N blocks): what the AVI, which keeps only samples, would
+// play off its picture.
+class CaptureSoundReport {
+public:
+    // Takes the next piece; true when at least one block's level came in it.
+    bool feed(QByteArrayView piece);
+    bool hasLevel() const { return m_blocks > 0; }
+    // The last block's peak level in dBFS; minus infinity for silence.
+    double levelDb() const { return m_levelDb; }
+    // The last block's drift in milliseconds (positive: the sound came later than its place).
+    qint64 driftMs() const { return m_driftMs; }
+
+private:
+    void takeLine(QByteArrayView line);
+
+    QByteArray m_partialLine;
+    std::optional<qint64> m_blockNumber;
+    std::optional<qint64> m_blockStart;
+    std::optional<qint64> m_firstStart;
+    qint64 m_blocks = 0;
+    double m_levelDb = -std::numeric_limits<double>::infinity();
+    qint64 m_driftMs = 0;
 };
 
 } // namespace vidora

@@ -2,6 +2,7 @@
 
 #include "platform/ToolProcesses.h"
 
+#include <QSocketNotifier>
 #include <QStandardPaths>
 #include <cerrno>
 #include <fcntl.h>
@@ -47,21 +48,44 @@ qint64 startEndingWithProgram(ToolProcess* tool, const QString& program,
 
 } // namespace
 
+bool RunToolToEnd(const QString& program, const QStringList& arguments, int waitMs,
+                  const std::function<void(const QByteArray&)>& read) {
+    if (program.isEmpty())
+        return false;
+    ToolProcess tool;
+    tool.setOutput(ToolProcess::Output::Separate);
+    QObject::connect(&tool, &ToolProcess::outputRead, read);
+    // Where setpriv is missing the tool still runs: its wait is bounded, and it is killed after.
+    const qint64 started = setprivProgram().isEmpty()
+                               ? tool.start(program, arguments)
+                               : startEndingWithProgram(&tool, program, arguments, "KILL");
+    if (started == 0)
+        return false;
+    if (!tool.waitForEnd(waitMs)) {
+        tool.kill();
+        return false;
+    }
+    return tool.exitCode() == 0 && !tool.crashed();
+}
+
 CaptureSession::CaptureSession(QObject* parent) : QObject(parent) {}
 
 CaptureSession::~CaptureSession() {
     stop();
 }
 
-bool CaptureSession::start(const Tools& tools, const CaptureSource& source,
-                           const QString& recordingFile, quint64 windowId, bool mirrorLivePicture) {
+bool CaptureSession::start(const Tools& tools, const CaptureSource& source, CaptureOutputs outputs,
+                           quint64 windowId, int handedOnDescriptor) {
     if (isRunning())
         stop();
     delete m_recorder;
     m_recorder = nullptr;
     delete m_player;
     m_player = nullptr;
+    closeSoundReport();
     m_progress = CaptureProgressReader();
+    m_sound = CaptureSoundReport();
+    m_hasSound = outputs.sound.kind != SoundSourceKind::None;
     m_errorText.clear();
     m_stopping = false;
     m_playerArguments.clear();
@@ -84,11 +108,19 @@ bool CaptureSession::start(const Tools& tools, const CaptureSource& source,
             closeDescriptor(pipeEnds[1]);
         closeDescriptor(pipeEnds[0]);
     }
+    // The sound's level report comes back on a pipe of its own, read as it arrives.
+    int soundEnds[2] = {-1, -1};
+    if (m_hasSound && ::pipe2(soundEnds, O_CLOEXEC | O_NONBLOCK) == 0) {
+        m_soundReadDescriptor = soundEnds[0];
+        m_soundNotifier = new QSocketNotifier(qintptr(soundEnds[0]), QSocketNotifier::Read, this);
+        connect(m_soundNotifier, &QSocketNotifier::activated, this,
+                &CaptureSession::readSoundReport);
+        // FFmpeg opens the report by its name, which needs a descriptor that blocks.
+        ::fcntl(soundEnds[1], F_SETFL, 0);
+    }
 
-    CaptureOutputs outputs;
-    outputs.recordingFile = recordingFile;
     outputs.livePictureDescriptor = pipeEnds[1];
-    outputs.mirrorLivePicture = mirrorLivePicture;
+    outputs.soundReportDescriptor = soundEnds[1];
     m_recorderArguments = BuildCaptureArguments(source, outputs);
 
     m_recorder = new ToolProcess(this);
@@ -96,17 +128,56 @@ bool CaptureSession::start(const Tools& tools, const CaptureSource& source,
     connect(m_recorder, &ToolProcess::outputRead, this,
             [this](const QByteArray& piece) { m_progress.feed(piece); });
     connect(m_recorder, &ToolProcess::finished, this, &CaptureSession::onRecorderFinished);
-    if (pipeEnds[1] >= 0)
-        setInherited(pipeEnds[1], true);
+    for (const int descriptor : {pipeEnds[1], soundEnds[1], handedOnDescriptor}) {
+        if (descriptor >= 0)
+            setInherited(descriptor, true);
+    }
     const qint64 processId =
         startEndingWithProgram(m_recorder, tools.ffmpeg, m_recorderArguments, "TERM");
     closeDescriptor(pipeEnds[1]);
+    closeDescriptor(soundEnds[1]);
+    if (handedOnDescriptor >= 0)
+        setInherited(handedOnDescriptor, false);
     if (processId == 0) {
         m_errorText = m_recorder->errorText();
+        closeSoundReport();
         stopPlayer();
         return false;
     }
     return true;
+}
+
+void CaptureSession::readSoundReport() {
+    char buffer[4096];
+    for (;;) {
+        const ssize_t count = ::read(m_soundReadDescriptor, buffer, sizeof buffer);
+        if (count > 0) {
+            m_sound.feed(QByteArrayView(buffer, count));
+            continue;
+        }
+        // The report's end (FFmpeg ended) or a read error: nothing more comes.
+        if (count == 0 || (errno != EAGAIN && errno != EINTR))
+            closeSoundReport();
+        if (count < 0 && errno == EINTR)
+            continue;
+        return;
+    }
+}
+
+void CaptureSession::closeSoundReport() {
+    delete m_soundNotifier;
+    m_soundNotifier = nullptr;
+    closeDescriptor(m_soundReadDescriptor);
+}
+
+CaptureStatistics CaptureSession::statistics() const {
+    CaptureStatistics statistics = m_progress.statistics();
+    statistics.hasSound = m_hasSound;
+    if (m_hasSound) {
+        statistics.soundLevelDb = m_sound.levelDb();
+        statistics.soundDriftMs = m_sound.driftMs();
+    }
+    return statistics;
 }
 
 qint64 CaptureSession::startPlayer(const Tools& tools, quint64 windowId, int readDescriptor) {
@@ -133,6 +204,10 @@ bool CaptureSession::stop() {
         success = m_recorder->succeeded();
     }
     stopPlayer();
+    // What FFmpeg wrote before it ended is still in the pipe.
+    if (m_soundReadDescriptor >= 0)
+        readSoundReport();
+    closeSoundReport();
     return success;
 }
 
@@ -157,6 +232,9 @@ void CaptureSession::onRecorderFinished() {
     // A recorder that could not start is start()'s answer, not an end of a recording.
     if (m_stopping || m_recorder->outcome() == ToolProcess::Outcome::NotStarted)
         return;
+    if (m_soundReadDescriptor >= 0)
+        readSoundReport();
+    closeSoundReport();
     const bool success = m_recorder->succeeded();
     if (!success) {
         const QString tail = QString::fromLocal8Bit(m_recorder->errorTail()).trimmed();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "capture/CaptureDevice.h"
+#include "capture/CaptureDisk.h"
 
 #include <QDialog>
 #include <array>
@@ -9,6 +10,7 @@
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QProgressBar;
 class QPushButton;
 class QSlider;
 class QTimer;
@@ -30,6 +32,7 @@ public:
         std::function<QString(QWidget*, const QString&, const QString&, const QString&)>;
 
     static constexpr int kStatisticsIntervalMs = 500;
+    static constexpr int kSoundMeterIntervalMs = 100;
 
     explicit CaptureWindow(CaptureDevice& device, QWidget* parent = nullptr);
     ~CaptureWindow() override;
@@ -38,9 +41,12 @@ public:
     // device's start-up settings.
     void load();
     void setSaveDialog(SaveDialog dialog) { m_saveDialog = std::move(dialog); }
+    // Where the window learns how much room the disk has (the system's unless set).
+    void setFreeSpace(const FreeSpace* freeSpace);
 
     // The window's commands, as its controls run them.
     void chooseDevice(int index);
+    void chooseSound(int index);
     void moveSlider(int property);
     void browse();
     void startCapture();
@@ -48,6 +54,7 @@ public:
     void preview();
     void exitWindow();
     void onStatisticsTick();
+    void onSoundMeterTick();
 
     // However the window is left: the recording ends as "Exit" ends it, then the device.
     void done(int result) override;
@@ -57,10 +64,17 @@ private:
     // Stops a recording (none: nothing happens) and says why when it did not end well.
     void endRecording();
     void setRecordingButtons(bool recording);
+    void showRecordingFigures(const CaptureStatistics& statistics);
+    void showFreeSpace(qint64 bytesPerSecond);
+    // Stops the recording when the disk no longer holds its AVI; true when it did.
+    bool stopWhenDiskRunsOut(const CaptureStatistics& statistics);
 
     CaptureDevice& m_device;
     SaveDialog m_saveDialog;
     QString m_confirmedFile; // the file whose replacement the save dialog confirmed
+    SystemFreeSpace m_systemFreeSpace;
+    const FreeSpace* m_freeSpace = &m_systemFreeSpace;
+    qint64 m_bytesPerSecond = kAssumedBytesPerSecond; // of the last recording
     bool m_recordingShown = false;
     bool m_updatingSliders = false;
     bool m_stopping = false;
@@ -76,7 +90,14 @@ private:
     QPushButton* m_previewButton = nullptr;
     QPushButton* m_exitButton = nullptr;
     QLabel* m_statisticsLabel = nullptr;
+    QLabel* m_healthLabel = nullptr;
+    QLabel* m_freeSpaceLabel = nullptr;
+    QComboBox* m_soundList = nullptr;
+    QComboBox* m_soundFormatList = nullptr;
+    QProgressBar* m_soundMeter = nullptr;
+    QLineEdit* m_stopAfterText = nullptr;
     QTimer* m_statisticsTimer = nullptr;
+    QTimer* m_soundMeterTimer = nullptr;
 };
 
 } // namespace vidora

@@ -2,6 +2,7 @@
 
 #include "capture/CaptureCommandLine.h"
 #include "capture/CaptureDevice.h"
+#include "capture/CaptureRecording.h"
 #include "capture/CaptureSession.h"
 #include "capture/V4l2Devices.h"
 
@@ -18,6 +19,16 @@ inline constexpr char kTestPatternVariable[] = "VIDORA_CAPTURE_TEST_PATTERN";
 // FireWire where one is attached and FFmpeg reads FireWire, and the test pattern when asked for.
 QList<CaptureSource> ListCaptureSources(const V4l2Kernel& kernel, bool withFireWireDv,
                                         bool withTestPattern);
+
+// The sources FFmpeg lists for one of its inputs ("ffmpeg -sources pulse"): lines
+// "  NAME [DESCRIPTION] (TYPES)", the default one marked "*" in front. Name and description.
+QList<std::pair<QString, QString>> ParseFfmpegSources(const QByteArray& output);
+
+// The sound list, in order: "No sound", the system's default input (PulseAudio's when it has
+// sources, else ALSA's when it has devices), each PulseAudio/PipeWire source and each ALSA
+// capture device by its description, and the test tone when asked for.
+QList<SoundSource> ListSoundSources(const QByteArray& pulseSources, const QByteArray& alsaSources,
+                                    bool withTestTone);
 
 // Whether a DV camera may be on FireWire: a FireWire node other than this computer's own, and an
 // FFmpeg with the iec61883 input.
@@ -45,6 +56,14 @@ public:
     void setBackgroundColour(const QColor&) override {}
     void setPreviewWindow(quint64 windowId) override { m_previewWindow = windowId; }
     void setPreview(bool on) override;
+    int soundSourceCount() const override { return int(m_soundSources.size()); }
+    QString soundSourceName(int index) const override;
+    void setSoundSource(int index) override;
+    void setSoundFormat(SoundFormat format) override { m_soundFormat = format; }
+    void setStopAfter(qint64 seconds) override { m_stopAfterSeconds = seconds; }
+    void setReplaceCaptureFile(bool replace) override { m_replaceCaptureFile = replace; }
+    QString recordedFile() const override { return m_recordedFile; }
+    QStringList recoverUnfinishedRecordings() override;
     void setCaptureFile(const QString& path) override { m_captureFile = path; }
     bool startRecording() override;
     void stopRecording() override;
@@ -57,6 +76,10 @@ public:
     void shutDown() override;
 
     const CaptureSession& session() const { return m_session; }
+    // The list of unfinished recordings (the program's own by default).
+    void setJournalPath(const QString& path) { m_journal = RecordingJournal(path); }
+    // The private folder of the recording in progress; empty when none runs.
+    QString recordingFolder() const { return m_recording ? m_place.folder : QString(); }
 
 private:
     const CaptureSource* selectedSource() const;
@@ -65,10 +88,20 @@ private:
     void endRun();
     void endRecordingRun();
     void finishRecording(bool success);
+    SoundSource selectedSound() const;
+    RemuxTools remuxTools() const;
 
     std::unique_ptr<V4l2Kernel> m_kernel;
     CaptureSession::Tools m_tools;
     QList<CaptureSource> m_sources;
+    QList<SoundSource> m_soundSources;
+    int m_soundIndex = 0;
+    SoundFormat m_soundFormat = SoundFormat::Pcm;
+    qint64 m_stopAfterSeconds = 0;
+    bool m_replaceCaptureFile = false;
+    RecordingJournal m_journal{RecordingJournal::defaultPath()};
+    RecordingLock m_lock;
+    UnfinishedRecording m_place; // the recording in progress
     CaptureSession m_session;
     CaptureStartupSettings m_settings;
     quint64 m_previewWindow = 0;
@@ -78,7 +111,7 @@ private:
     bool m_recording = false;
     bool m_stopping = false; // a recording's stop waits for its end
     QString m_captureFile;
-    QString m_recordingFile; // the file of the recording in progress
+    QString m_recordedFile;
     QString m_errorText;
     CaptureStatistics m_lastStatistics;
 };

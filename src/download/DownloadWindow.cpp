@@ -1,10 +1,13 @@
 #include "download/DownloadWindow.h"
 
+#include "base/TextValues.h"
 #include "download/StreamPreview.h"
 #include "platform/Messages.h"
 #include "platform/Paths.h"
+#include "platform/Settings.h"
 #include "preview/PlayerHost.h"
 
+#include <QCheckBox>
 #include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
@@ -38,6 +41,9 @@ const DownloadWindow::FormatButton kFormatButtons[] = {
     {"getHDL", "Get HD High", 35, &FormatLinks::LinkHdHigh, true, "_HD.flv"},
     {"getFlv", "Get FLV", 5, &FormatLinks::LinkFlv, true, ".flv"},
 };
+
+// What a yt-dlp download's file name gets after the title, by button (as the formats' endings).
+const char* const kQualityEndings[] = {"", "_HD_720p", "_HD_1080p", "_sound"};
 
 const QString kSampleAddress = QStringLiteral("http://www.youtube.com/watch?v=XXXXX");
 const QString kQuestion =
@@ -86,6 +92,10 @@ DownloadWindow::DownloadWindow(QWidget* parent)
     buildControls();
     connect(&m_pageTransfer, &HttpTransfer::statusChanged, m_status, &QLabel::setText);
     m_address->setFocus();
+    // The program ends by closing its main window (also on a request to end, SIGTERM): this
+    // window closes with it, so a transfer does not hold the program.
+    if (parent)
+        parent->installEventFilter(this);
 }
 
 DownloadWindow::~DownloadWindow() {
@@ -139,7 +149,21 @@ void DownloadWindow::buildControls() {
     m_progress->setValue(0);
     m_progress->setTextVisible(false);
     m_percent = label(this, "Label2", "", {414, 262, 56, 18});
-    m_previewButton = button(this, "cmdPR", "Preview", {8, 290, 100, 26});
+    m_previewButton = button(this, "cmdPR", "Preview", {8, 290, 70, 26});
+    label(this, "lblFrom", "From", {84, 294, 30, 18});
+    m_from = named(new QLineEdit(this), "txtFrom", {114, 292, 66, 22});
+    label(this, "lblTo", "To", {186, 294, 16, 18});
+    m_to = named(new QLineEdit(this), "txtTo", {202, 292, 66, 22});
+    for (QLineEdit* time : {m_from, m_to}) {
+        time->setPlaceholderText(QStringLiteral("0:00:00"));
+        time->setToolTip(QStringLiteral("Downloads only this part of the video (H:MM:SS); "
+                                        "for pages read by yt-dlp"));
+    }
+    m_addToJobList = named(new QCheckBox(QStringLiteral("Add to the job list when done"), this),
+                           "chkAddToJobList", {274, 292, 200, 22});
+    m_addToJobList->setChecked(Settings().addDownloadsToJobList());
+    connect(m_addToJobList, &QCheckBox::toggled, this,
+            [](bool add) { Settings().setAddDownloadsToJobList(add); });
 
     m_previewArea = named(new OpaqueGroupBox(QStringLiteral("YouTube Preview"), this), "frmPR",
                           {kPreviewHiddenX, kPreviewAtQuestion.y(), 440, 285});
@@ -164,14 +188,26 @@ void DownloadWindow::buildControls() {
     connect(m_getDirectLink, &QPushButton::clicked, this, &DownloadWindow::getDirectLink);
     connect(m_previewButton, &QPushButton::clicked, this, [this] {
         showPreviewAt(kPreviewAtButton);
-        LoadFLVPlayer(URLDecode(m_links.LinkHdHigh).value_or(QString()));
+        if (m_video)
+            LoadFLVPlayer(m_qualities[int(Quality::Mp4)].streamUrl);
+        else
+            LoadFLVPlayer(URLDecode(m_links.LinkHdHigh).value_or(QString()));
     });
     connect(m_closeButton, &QPushButton::clicked, this, &QDialog::close);
 
     // Tab goes through the controls in reading order.
-    QWidget* order[] = {m_address,          m_getDirectLink,    m_description,
-                        m_formatButtons[0], m_formatButtons[1], m_formatButtons[2],
-                        m_formatButtons[3], m_previewButton,    m_closeButton};
+    QWidget* order[] = {m_address,
+                        m_getDirectLink,
+                        m_description,
+                        m_formatButtons[0],
+                        m_formatButtons[1],
+                        m_formatButtons[2],
+                        m_formatButtons[3],
+                        m_previewButton,
+                        m_from,
+                        m_to,
+                        m_addToJobList,
+                        m_closeButton};
     for (qsizetype i = 1; i < std::ssize(order); ++i)
         setTabOrder(order[i - 1], order[i]);
     showPicture(joinPath(AppFolder(), QStringLiteral("loading.jpg")));
@@ -195,7 +231,20 @@ void DownloadWindow::getDirectLink() {
     const QString page = LoadPage(m_pageTransfer, m_address->text());
     if (m_closing)
         return;
-    for (const int code : GetURLs(page, m_links))
+    const QList<int> codes = GetURLs(page, m_links);
+    // A page without the historical layout's format map is one for yt-dlp to read.
+    if (codes.isEmpty() && !page.isEmpty()) {
+        readWithYtDlp(m_address->text());
+        if (!m_closing)
+            setTransferRunning(false);
+        return;
+    }
+    if (m_video) {
+        m_video.reset();
+        for (QPushButton* b : m_formatButtons)
+            b->setToolTip({});
+    }
+    for (const int code : codes)
         m_offeredFormats.insert(code);
     m_info = ParseWatchPage(page);
     const QString thumbnail = SafeFileName(m_info.VideoId) + QStringLiteral(".jpg");
@@ -213,7 +262,148 @@ void DownloadWindow::getDirectLink() {
     setTransferRunning(false);
 }
 
+void DownloadWindow::readWithYtDlp(const QString& address) {
+    m_status->setText(QStringLiteral("Asking yt-dlp..."));
+    const QUrl url = AddressOfLink(address);
+    QString error;
+    std::optional<VideoInfo> info;
+    if (url.scheme() == u"http" || url.scheme() == u"https")
+        info = m_ytDlp.readInfo(url.toString(QUrl::FullyEncoded), error);
+    else
+        error = QStringLiteral("Not a web address: ") + address;
+    if (m_closing)
+        return;
+    if (!info) {
+        // Stopped by closing when there is no reason.
+        if (!error.isEmpty()) {
+            m_status->setText(QStringLiteral("yt-dlp could not read the address"));
+            messages().error(QStringLiteral("Something Went Wrong\n") + error);
+        }
+        return;
+    }
+    m_video = info;
+    m_videoAddress = url.toString(QUrl::FullyEncoded);
+    m_qualities.clear();
+    for (qsizetype i = 0; i < m_formatButtons.size(); ++i) {
+        m_qualities << ChooseQuality(*info, kQualities[i]);
+        m_formatButtons[i]->setToolTip(m_qualities[i].offered
+                                           ? m_qualities[i].description
+                                           : QStringLiteral("This page offers no such quality"));
+    }
+    VideoInfo shown = *info;
+    // Without a length from the page, the stream itself tells it.
+    if (shown.durationSeconds < 0) {
+        m_status->setText(QStringLiteral("Reading the length of the stream..."));
+        for (const QualityChoice& choice : m_qualities) {
+            if (choice.offered && shown.durationSeconds < 0)
+                shown.durationSeconds = m_ytDlp.probeLength(choice.streamUrl);
+        }
+        if (m_closing)
+            return;
+    }
+    showVideoInfo(shown);
+    m_status->setText(QStringLiteral("Complete!"));
+}
+
+void DownloadWindow::showVideoInfo(const VideoInfo& info) {
+    const QString thumbnail = SafeFileName(info.id) + QStringLiteral(".jpg");
+    if (!info.thumbnail.isEmpty() &&
+        CacheThumbnail(m_thumbnailTransfer, info.thumbnail, thumbnail) && !m_closing)
+        showPicture(joinPath(CacheFolder(), thumbnail));
+    if (m_closing)
+        return;
+    m_title->setText(info.title);
+    m_description->setPlainText(info.description);
+    m_category->setText(info.category);
+    m_author->setText(info.uploader);
+    m_duration->setText((info.durationSeconds >= 0
+                             ? QString::number(roundHalfEven(info.durationSeconds), 'f', 0)
+                             : QString()) +
+                        QStringLiteral(" Sec."));
+    m_published->setText(info.uploadDate);
+    m_rating->setText(info.rating);
+}
+
+std::optional<VideoSection> DownloadWindow::section(bool& valid) const {
+    valid = true;
+    const QString from = m_from->text().trimmed();
+    const QString to = m_to->text().trimmed();
+    if (from.isEmpty() && to.isEmpty())
+        return std::nullopt;
+    VideoSection part;
+    const std::optional<qint64> fromSeconds =
+        from.isEmpty() ? std::optional<qint64>(0) : timeTextToSeconds(from);
+    const std::optional<qint64> toSeconds =
+        to.isEmpty() ? std::optional<qint64>(-1) : timeTextToSeconds(to);
+    if (!fromSeconds || !toSeconds || (*toSeconds >= 0 && *toSeconds <= *fromSeconds)) {
+        valid = false;
+        return std::nullopt;
+    }
+    part.fromSeconds = int(*fromSeconds);
+    part.toSeconds = int(*toSeconds);
+    return part;
+}
+
+void DownloadWindow::downloadWithYtDlp(int quality) {
+    bool valid = true;
+    const std::optional<VideoSection> part = section(valid);
+    if (!valid) {
+        messages().error(QStringLiteral("Error-From and To are times such as 0:01:30, and From "
+                                        "comes before To"));
+        return;
+    }
+    setTransferRunning(true);
+    m_progress->setValue(0);
+    m_percent->clear();
+    QString name = SafeFileName(m_video->title) + QString::fromLatin1(kQualityEndings[quality]);
+    if (part)
+        name += QStringLiteral("_%1-%2").arg(part->fromSeconds).arg(part->toSeconds);
+    m_status->setText(QStringLiteral("Starting yt-dlp..."));
+    const YtDlp::Download result =
+        m_ytDlp.download(m_videoAddress, m_qualities[quality].selector, part, DownloadFolder(),
+                         name, [this](const YtDlpProgress& progress) {
+                             if (progress.percent >= 0) {
+                                 m_progress->setValue(progress.percent);
+                                 m_percent->setText(PercentText(progress.percent));
+                             }
+                             m_status->setText(ProgressStatusText(progress));
+                         });
+    if (m_closing)
+        return;
+    if (result.outcome == YtDlp::Outcome::Done) {
+        m_progress->setValue(100);
+        m_percent->setText(PercentText(100));
+        m_status->setText(QStringLiteral("Saved as ") + result.file);
+        finishDownload(result.file);
+    } else if (result.outcome == YtDlp::Outcome::Failed) {
+        m_status->setText(result.tooSlow ? QStringLiteral("Slow Connection")
+                                         : QStringLiteral("The download did not finish"));
+        QString text = QStringLiteral("Error-") + result.error;
+        if (!result.keptIn.isEmpty())
+            text += QStringLiteral("\nWhat arrived is kept in %1; the next download of this "
+                                   "video continues it.")
+                        .arg(result.keptIn);
+        messages().error(text);
+    }
+    setTransferRunning(false);
+}
+
+void DownloadWindow::finishDownload(const QString& file) {
+    if (m_addToJobList->isChecked())
+        emit addToJobList(file);
+}
+
 void DownloadWindow::formatClicked(const FormatButton& format) {
+    if (m_video) {
+        const int quality = int(&format - kFormatButtons);
+        if (format.asks && !m_question()) {
+            showPreviewAt(kPreviewAtQuestion);
+            LoadFLVPlayer(m_qualities[quality].streamUrl);
+            return;
+        }
+        downloadWithYtDlp(quality);
+        return;
+    }
     const QString link = m_links.*format.link;
     if (format.asks && !m_question()) {
         showPreviewAt(kPreviewAtQuestion);
@@ -230,12 +420,17 @@ void DownloadWindow::download(const QString& link, const QString& fileName) {
         return;
     }
     setTransferRunning(true);
-    DownloadToFile(m_pageTransfer, *decoded, DownloadFolder(), fileName, [this](int percent) {
-        m_percent->setText(PercentText(percent));
-        m_progress->setValue(percent);
-    });
-    if (!m_closing)
-        setTransferRunning(false);
+    const QString folder = DownloadFolder();
+    const bool complete =
+        DownloadToFile(m_pageTransfer, *decoded, folder, fileName, [this](int percent) {
+            m_percent->setText(PercentText(percent));
+            m_progress->setValue(percent);
+        });
+    if (m_closing)
+        return;
+    if (complete)
+        finishDownload(joinPath(folder, SafeFileName(fileName)));
+    setTransferRunning(false);
 }
 
 void DownloadWindow::LoadFLVPlayer(const QString& flvLink) {
@@ -262,9 +457,11 @@ void DownloadWindow::setTransferRunning(bool running) {
     if (running)
         m_focusBefore = focusWidget();
     m_transferRunning = running;
-    for (qsizetype i = 0; i < m_formatButtons.size(); ++i)
-        m_formatButtons[i]->setEnabled(!running &&
-                                       m_offeredFormats.contains(kFormatButtons[i].code));
+    for (qsizetype i = 0; i < m_formatButtons.size(); ++i) {
+        const bool offered =
+            m_video ? m_qualities[i].offered : m_offeredFormats.contains(kFormatButtons[i].code);
+        m_formatButtons[i]->setEnabled(!running && offered);
+    }
     m_previewButton->setEnabled(!running);
     m_getDirectLink->setEnabled(!running && m_addressChanged);
     if (running)
@@ -281,11 +478,17 @@ void DownloadWindow::done(int result) {
     m_closing = true;
     m_pageTransfer.abort();
     m_thumbnailTransfer.abort();
+    m_ytDlp.stop();
     m_player->stop();
     QDialog::done(result);
 }
 
 bool DownloadWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == parentWidget() && event->type() == QEvent::Hide && !event->spontaneous() &&
+        isVisible()) {
+        close();
+        return false;
+    }
     if (event->type() == QEvent::MouseButtonRelease) {
         if (watched == m_previewClose)
             m_previewArea->move(kPreviewHiddenX, m_previewArea->y());

@@ -2,6 +2,7 @@
 
 #include "webvideo/Transfers.h"
 #include "webvideo/WatchPage.h"
+#include "webvideo/YtDlp.h"
 
 #include <QDialog>
 #include <QPoint>
@@ -9,6 +10,7 @@
 #include <QSet>
 #include <functional>
 
+class QCheckBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -43,6 +45,7 @@ public:
     // their own answer here.
     void setDownloadOrPlayQuestion(std::function<bool()> question);
     HttpTransfer& pageTransfer() { return m_pageTransfer; }
+    YtDlp& ytDlp() { return m_ytDlp; }
     bool isPreviewPlaying() const;
 
     // "Get Direct Link": loads and reads the page, caches and shows the thumbnail.
@@ -51,6 +54,10 @@ public:
     void LoadFLVPlayer(const QString& flvLink);
 
     void done(int result) override;
+
+signals:
+    // A download has finished and the person wants it in the job list.
+    void addToJobList(const QString& file);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -62,6 +69,11 @@ private:
     void buildControls();
     void formatClicked(const FormatButton& format);
     void download(const QString& link, const QString& fileName);
+    void readWithYtDlp(const QString& address);
+    void showVideoInfo(const VideoInfo& info);
+    void downloadWithYtDlp(int quality);
+    std::optional<VideoSection> section(bool& valid) const;
+    void finishDownload(const QString& file);
     void showPreviewAt(QPoint position);
     void showPicture(const QString& file);
     void setTransferRunning(bool running);
@@ -71,6 +83,11 @@ private:
     FormatLinks m_links;
     WatchPageInfo m_info;
     QSet<int> m_offeredFormats;
+    // A page that yt-dlp read: its video and what each button stands for.
+    YtDlp m_ytDlp;
+    std::optional<VideoInfo> m_video;
+    QString m_videoAddress;
+    QList<QualityChoice> m_qualities;
     bool m_addressChanged = true;
     bool m_transferRunning = false;
     bool m_closing = false;
@@ -95,6 +112,9 @@ private:
     QProgressBar* m_progress = nullptr;
     QLabel* m_percent = nullptr;
     QPushButton* m_previewButton = nullptr;
+    QLineEdit* m_from = nullptr;
+    QLineEdit* m_to = nullptr;
+    QCheckBox* m_addToJobList = nullptr;
     QPushButton* m_closeButton = nullptr;
     QGroupBox* m_previewArea = nullptr;
     QWidget* m_previewHost = nullptr;

@@ -84,6 +84,12 @@ private:
     OutputReportReader m_reader;
 };
 
+// A job of a file whose length the probe could not tell (0:00:00), left untrimmed, converts
+// the whole file: any length asked for would cut it.
+bool convertsWholeFile(std::optional<qint64> length, qint64 start, qint64 end) {
+    return (!length || *length == 0) && start == 0 && end == 0;
+}
+
 } // namespace
 
 ConversionRun::ConversionRun(RunContext& context, QObject* parent)
@@ -244,6 +250,7 @@ ConversionRun::PreparedJob ConversionRun::prepareJob(int row, const QString& inp
     encoderJob.inputPath = input;
     encoderJob.startSeconds = JobStartSeconds;
     encoderJob.durationSeconds = JobDurationSeconds + (toTheEnd ? 1 : 0);
+    encoderJob.wholeFile = convertsWholeFile(length, *start, *end);
     encoderJob.outputPath = *output;
     encoderJob.programFolder = programFolder();
     encoderJob.statsFolder = statsFolder();
@@ -295,7 +302,10 @@ ConversionRun::JobEnd ConversionRun::waitForEncoder(int row, const PreparedJob& 
     m_encoder = std::make_unique<ToolProcess>();
     ToolProcess& encoder = *m_encoder;
     EncoderReport report;
-    connect(&encoder, &ToolProcess::outputRead, this,
+    // The encoder may outlive this job while it stops in steps; what it prints then is no
+    // longer this job's, so the reading ends with the job.
+    QObject jobScope;
+    connect(&encoder, &ToolProcess::outputRead, &jobScope,
             [&report](const QByteArray& piece) { report.feed(piece); });
     // What a killed encoder left; removing it while the encoder still closes its file is
     // harmless: the encoder writes on into a file without a name.

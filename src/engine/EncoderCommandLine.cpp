@@ -160,8 +160,10 @@ BuildEncoderCommandLine(const EncoderJob& job, const JobOptions& options, Profil
     };
     const auto videoBlock = [&] {
         line.literal(u" -b " + options.videoBitrate + u"000 -r " + options.frameRate + u" -ss " +
-                     QString::number(job.startSeconds) + u" -t " +
-                     QString::number(job.durationSeconds) + u" -s " + options.videoSize);
+                     QString::number(job.startSeconds));
+        if (!job.wholeFile)
+            line.literal(u" -t " + QString::number(job.durationSeconds));
+        line.literal(u" -s " + options.videoSize);
     };
     const auto aspectBlock = [&] { line.literal(u" -aspect " + options.aspectRatio); };
     const auto codecBlock = [&] { line.literal(u" -acodec " + options.audioCodec); };

@@ -36,6 +36,7 @@ struct EncoderJob {
     QString inputPath;
     qint32 startSeconds = 0;
     qint32 durationSeconds = 0;
+    bool wholeFile = false; // no length is given: the encoder goes on to the source's end
     QString outputPath;
     QString programFolder; // without trailing "/", except for the root
     QString statsFolder;   // where curconvert.log goes, written the same way; empty: programFolder

@@ -3,6 +3,7 @@
 #include "base/TextValues.h"
 #include "launcher/EncoderOutput.h"
 #include "launcher/OutputFiles.h"
+#include "launcher/OutputLength.h"
 
 #include <QRegularExpression>
 #include <QStringList>
@@ -61,8 +62,15 @@ QString encoderFailureText(int exitCode, bool crashed, const QByteArray& output)
              received.hasMatch())
         signal = received.captured(1);
     QString reason;
+    static const QRegularExpression shortOutput(
+        u'^' + QString::fromLatin1(ShortOutputWords.data(), qsizetype(ShortOutputWords.size())) +
+            u": [^\r\n]*",
+        QRegularExpression::MultilineOption);
+    const QRegularExpressionMatch shortLine = shortOutput.match(text);
     if (!signal.isEmpty())
         reason = QStringLiteral("The encoder was stopped (signal %1)").arg(signal);
+    else if (shortLine.hasMatch())
+        reason = shortLine.captured(0);
     else if (text.contains(QLatin1StringView(NothingEncodedWords.data(),
                                              qsizetype(NothingEncodedWords.size()))))
         reason = QString::fromUtf16(FailureReason::NothingEncoded);

@@ -17,7 +17,8 @@ constexpr FilterRow FilterRows[] = {
     {u"All supported media files",
      u"avi wmv wma asf mov mp4 3gp 3g2 rm rmvb flv mkv m2ts m1v mpe mpg mpeg m2v divx ogm vro "
      u"dr amv ms-dvr dvr-ms m4v qt 3gp2 3gpp mpeg4 rv f4v avs mts tod mpv dat mpeg1 vob mpeg2 "
-     u"m2p mod ts tp m2t ogv ogg nsv"},
+     u"m2p mod ts tp m2t ogv ogg nsv webm weba mka m4a opus flac oga mxf y4m hevc h264 ivf wav "
+     u"mp3 aac"},
     {u"Windows Media files (*.avi;*.wmv;*.wma;*.asf;*.ms-dvr;*.dvr-ms)",
      u"avi wmv wma asf ms-dvr dvr-ms"},
     {u"Mov/MP4 Files (*.mov;*.mp4;*.3gp;*.3g2;*.m4v;*.qt;*.3gp2;*.3gpp;*.mpeg4)",
@@ -37,11 +38,15 @@ constexpr FilterRow FilterRows[] = {
     {u"DVD-VR Video File(*.vro)", u"vro"},
     {u"Nullsoft Stream Video Files (*.nsv)", u"nsv"},
     {u"Other Video File(*.dr;*.amv)", u"dr amv"},
+    {u"Other media files (*.webm;*.weba;*.mka;*.m4a;*.opus;*.flac;*.oga;*.mxf;*.y4m;*.hevc;"
+     u"*.h264;*.ivf;*.wav;*.mp3;*.aac)",
+     u"webm weba mka m4a opus flac oga mxf y4m hevc h264 ivf wav mp3 aac"},
     // "*.*" means every file where it comes from; here names need no dot, so it is "*".
     {u"All files (*.*)", u""},
 };
 
-// The endings a drop accepts, compared with the upper-cased path.
+// Endings a drop has always accepted, compared with the upper-cased path with or without a dot
+// before them; every ending of the first filter is accepted too, after its dot.
 constexpr const char16_t* DropEndings[] = {u"AVI", u"MPG",  u"WMV", u"FLV",  u"ASF", u"MOV",
                                            u"QT",  u"MPEG", u"RM",  u"RMVB", u"MP4", u"3GP",
                                            u"3G2", u"SWF",  u"MKV", u"DIVX"};
@@ -86,19 +91,24 @@ bool isAcceptedDropPath(const QString& path) {
         if (upper.endsWith(QString::fromUtf16(ending)))
             return true;
     }
+    // "*.webm" matches the name's end, dot included.
+    for (const QString& pattern : openDialogFilters().front().patterns) {
+        if (path.endsWith(QStringView(pattern).mid(1), Qt::CaseInsensitive))
+            return true;
+    }
     return false;
 }
 
 DropDecision acceptDroppedPaths(const QStringList& paths) {
     DropDecision decision;
-    for (const QString& path : paths) {
-        if (!isAcceptedDropPath(path)) {
-            decision.refused = true;
-            break;
-        }
-        decision.accepted << path;
-    }
+    for (const QString& path : paths)
+        (isAcceptedDropPath(path) ? decision.accepted : decision.refused) << path;
     return decision;
+}
+
+QString refusedDropMessage(const QStringList& paths) {
+    return QString::fromUtf16(OnlyVideoFilesMessage) + QStringLiteral("\nNot added:\n") +
+           paths.join(u'\n');
 }
 
 QString refusalReason(const QString& path) {

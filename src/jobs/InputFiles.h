@@ -7,8 +7,8 @@
 namespace vidora {
 
 // Which files may enter the job list: the open dialog's title and filters, and the endings a
-// drop accepts. The two sets differ on purpose (a drop takes SWF, which no filter lists, and
-// refuses many extensions the dialog offers).
+// drop (and the command line) accepts: every ending the dialog's first filter offers, and the
+// endings a drop has always taken (SWF, which no filter lists, among them).
 
 inline constexpr char16_t OpenDialogTitle[] = u"Open Video File";
 inline constexpr char16_t OnlyVideoFilesMessage[] = u"Only Video files are allowed!";
@@ -19,7 +19,7 @@ struct DialogFilter {
     QStringList patterns; // "*.avi", ...; "*" for every file
 };
 
-// The 17 filters in their order; the first is selected when the dialog opens.
+// The 18 filters in their order; the first is selected when the dialog opens.
 const QList<DialogFilter>& openDialogFilters();
 
 // A filter as QFileDialog takes it: the label, a blank, the patterns separated by blanks in
@@ -30,16 +30,19 @@ QString dialogNameFilter(const DialogFilter& filter);
 // dialogNameFilter of every filter, in order.
 QStringList openDialogNameFilters();
 
-// Whether a dropped path may enter the list: its upper-cased text ends in one of the video
-// endings (only the ending counts, a dot before it is not needed, so "STORM" ends in "RM").
+// Whether a dropped path may enter the list: its text ends, in any case, in one of the endings
+// a drop has always taken (without a dot, so "STORM" ends in "RM") or in a dot and an ending of
+// the dialog's first filter ("clip.webm"; "cats" is no ".ts").
 bool isAcceptedDropPath(const QString& path);
 
 struct DropDecision {
     QStringList accepted; // in the order the drop delivered them
-    // A path was refused: the drop stops there and the paths after it are not looked at.
-    bool refused = false;
+    QStringList refused;  // the others, in the same order
 };
 DropDecision acceptDroppedPaths(const QStringList& paths);
+
+// The message for the refused paths of a drop: "Only Video files are allowed!" and their names.
+QString refusedDropMessage(const QStringList& paths);
 
 // Why a file cannot enter the list, or the empty text when it can: its name holds a line end or
 // another control character (the player's output and the list would break on it), its name is

@@ -20,6 +20,8 @@ const QString kExistingFileKey = QStringLiteral("existedfile");
 const QString kThreadKey = QStringLiteral("thread");
 const QString kShutDownKey = QStringLiteral("autoshut");
 const QString kProfileKey = QStringLiteral("profile");
+const QString kAddDownloadsKey = QStringLiteral("adddownloads");
+const QString kCaptureSoundKey = QStringLiteral("capturesound");
 
 } // namespace
 
@@ -76,6 +78,10 @@ bool Settings::hasProfile() const {
     return !read(kProfileKey).isEmpty();
 }
 
+QString Settings::captureSound() const {
+    return read(kCaptureSoundKey);
+}
+
 bool Settings::setOutputFolder(const QString& folder) const {
     return write(kOutputFolderKey, folder.trimmed());
 }
@@ -84,12 +90,24 @@ bool Settings::setOverwriteExistingFiles(bool overwrite) const {
     return write(kExistingFileKey, overwrite ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
+bool Settings::addDownloadsToJobList() const {
+    return readNumber(kAddDownloadsKey) == 1;
+}
+
+bool Settings::setAddDownloadsToJobList(bool add) const {
+    return write(kAddDownloadsKey, add ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
 bool Settings::setShutDownAfterRun(bool shutDown) const {
     return write(kShutDownKey, shutDown ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
 bool Settings::setThreadCount(double threads) const {
     return write(kThreadKey, QString::number(threads, 'g', 15));
+}
+
+bool Settings::setCaptureSound(const QString& name) const {
+    return write(kCaptureSoundKey, name);
 }
 
 bool Settings::setProfileItemNumber(int itemNumber) const {

@@ -34,14 +34,20 @@ public:
     int profileItemNumber() const;
     // Whether a profile has been stored at all.
     bool hasProfile() const;
+    // Whether a finished download goes into the job list: only a stored 1 says so.
+    bool addDownloadsToJobList() const;
+    // The capture window's sound source, by its name in the sound list; empty: none chosen.
+    QString captureSound() const;
 
     // Writers. Each stores one key; a failed write is lost silently, as the settings file's
     // writes always are (the result says whether it was written).
     bool setOutputFolder(const QString& folder) const;
     bool setOverwriteExistingFiles(bool overwrite) const;
     bool setShutDownAfterRun(bool shutDown) const;
+    bool setAddDownloadsToJobList(bool add) const;
     bool setThreadCount(double threads) const;
     bool setProfileItemNumber(int itemNumber) const;
+    bool setCaptureSound(const QString& name) const;
 
 private:
     QString read(const QString& key) const;

@@ -71,7 +71,8 @@ const Choices kBlackBerrySizes{"480x360", "480x320", "160x112", "320x240"};
 const Choices kNokiaSizes{"128x96",  "176x144", "220x176", "320x176",
                           "320x240", "352x288", "640x480"};
 const Choices kPalmSizes{"320x240", "720x576", "640x480"};
-const Choices kFlashSizes{"128x96", "176x144", "220x176", "320x240", "704x576", "640x480"};
+const Choices kFlashSizes{"128x96",  "176x144", "220x176", "320x240",
+                          "704x576", "640x480", "Original"};
 const Choices kNtscDvdSizes{"720x480", "704x480", "352x480", "352x240"};
 
 const Choices kPs3BitrateAdditions{"2000", "2500", "3000"};
@@ -81,11 +82,16 @@ const Choices kDvdBitrates{"8000", "5000", "2000"};
 const Choices kDvdAudioBitrates{"128", "192"};
 
 // The long size list of the customisable formats; 720x480 and 720x576 are in it twice.
-const Choices kLongSizes{"128x96",  "176x144", "352x240",  "352x288",  "480x272",   "480x480",
-                         "480x576", "640x480", "720x480",  "720x576",  "704x576",   "320x240",
-                         "720x480", "720x576", "1080x720", "1280x720", "1440x1080", "1920x1080"};
-// The MPEG-1 list: the first twelve of the long list.
-const Choices kShortSizes(kLongSizes.begin(), kLongSizes.begin() + 12);
+const Choices kLongSizes{"128x96",   "176x144",   "352x240",   "352x288", "480x272",
+                         "480x480",  "480x576",   "640x480",   "720x480", "720x576",
+                         "704x576",  "320x240",   "720x480",   "720x576", "1080x720",
+                         "1280x720", "1440x1080", "1920x1080", "Original"};
+// The MPEG-1 list: the first twelve of the long list, and the source's own size.
+const Choices kShortSizes = [] {
+    Choices sizes(kLongSizes.begin(), kLongSizes.begin() + 12);
+    sizes.push_back(kLongSizes.back());
+    return sizes;
+}();
 const Choices kCustomisedBitrates{"768", "2000", "4000", "5000", "6000", "8000", "10000", "12000"};
 
 // The catalogue in chooser order; the position in this table is the profile index. A new

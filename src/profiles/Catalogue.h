@@ -34,6 +34,8 @@ public:
     // The row chosen when no profile was ever stored: "Customized MP4 Movie(*.mp4)", a file
     // nearly every player and device plays.
     static constexpr ProfileIndex kFirstStartProfileIndex{93};
+    // Its Video Size on that first start: the source's own size.
+    static constexpr char kFirstStartVideoSize[] = "Original";
 
     static ProfileTable rows();
     static int rowCount();

@@ -93,13 +93,17 @@ protected:
 
 } // namespace
 
-TEST_F(JobListWindow, DropStopsAtTheFirstFileThatIsNotAVideo) {
+TEST_F(JobListWindow, ADropAddsEveryVideoAndNamesTheFilesItRefused) {
     const QString avi = clip(QStringLiteral("first clip.avi"), 1);
     const QString notes = text(QStringLiteral("notes.txt"));
     const QString mp4 = clip(QStringLiteral("second.mp4"), 1);
     EXPECT_TRUE(drop({avi, notes, mp4}));
-    EXPECT_EQ(paths(), QStringList{avi});
-    EXPECT_EQ(messages.shown, QStringList{"information: Only Video files are allowed!"});
+    EXPECT_EQ(paths(), QStringList({avi, mp4}));
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_TRUE(messages.shown[0].startsWith(u"information: Only Video files are allowed!"))
+        << messages.shown[0].toStdString();
+    EXPECT_TRUE(messages.shown[0].contains(notes));
+    EXPECT_FALSE(messages.shown[0].contains(avi));
     const QStringList headers{"File Name", "Start",  "End",       "Size",
                               "Format",    "Status", "Video Time"};
     for (int column = 0; column < headers.size(); ++column)
@@ -113,6 +117,34 @@ TEST_F(JobListWindow, DropStopsAtTheFirstFileThatIsNotAVideo) {
     EXPECT_EQ(cell(3), QStringLiteral("640x480"));
     EXPECT_FALSE(cell(4).isEmpty());
     EXPECT_EQ(cell(6), QStringLiteral("0:00:01"));
+}
+
+// Files of today's web and phones: WebM and Apple's M4V, dropped or handed over on the command
+// line, with a name that merely ends in the letters of an ending refused.
+TEST_F(JobListWindow, WebmAndM4vFilesArriveByDropAndByTheCommandLine) {
+    const QString webm = m_media.filePath(QStringLiteral("download ä.webm"));
+    ASSERT_EQ(test::runProgram(QStringLiteral("ffmpeg"),
+                               {"-nostdin", "-v", "error", "-f", "lavfi", "-i",
+                                "testsrc=size=160x120:rate=25:duration=2", "-c:v", "libvpx",
+                                "-deadline", "realtime", "-cpu-used", "8", webm},
+                               120000),
+              0);
+    const QString m4v = m_media.filePath(QStringLiteral("phone clip.M4V"));
+    ASSERT_TRUE(QFile::copy(clip(QStringLiteral("source.mp4"), 2), m4v));
+    const QString cats = text(QStringLiteral("cats"));
+    EXPECT_TRUE(drop({webm, cats, m4v}));
+    EXPECT_EQ(paths(), QStringList({webm, m4v}));
+    m_window->addHandedOverFiles({m4v, webm});
+    ASSERT_TRUE(test::waitFor([&] { return !m_window->prober().isBusy(); }, 60000));
+    EXPECT_EQ(paths(), QStringList({webm, m4v, m4v, webm}));
+    for (int row = 0; row < 4; ++row) {
+        const bool isWebm = paths()[row] == webm;
+        EXPECT_EQ(m_window->jobs().field(row, JobField::End), QStringLiteral("0:00:02")) << row;
+        EXPECT_EQ(m_window->jobs().field(row, JobField::Size),
+                  isWebm ? QStringLiteral("160x120") : QStringLiteral("640x480"))
+            << row;
+    }
+    EXPECT_EQ(messages.shown.size(), 1);
 }
 
 TEST_F(JobListWindow, OddNamesAreListedLikeAnyOther) {

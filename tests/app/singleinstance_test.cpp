@@ -107,5 +107,6 @@ TEST(HandedOverFiles, AreAddedAsIfDropped) {
     QFile(notes).open(QIODevice::WriteOnly);
     window.addHandedOverFiles({notes});
     EXPECT_EQ(window.jobs().count(), 0);
-    EXPECT_EQ(messages.shown, QStringList{"information: Only Video files are allowed!"});
+    EXPECT_EQ(messages.shown,
+              QStringList{u"information: Only Video files are allowed!\nNot added:\n" + notes});
 }

@@ -55,6 +55,8 @@ TEST_F(MainWindowStart, FirstStartChoosesTheCommonMp4RowWithItsOptionSet) {
                   QStringLiteral("Customized MP4 Movie(*.mp4)"));
         EXPECT_EQ(value(window, kVideoCodec), QStringLiteral("x264"));
         EXPECT_EQ(value(window, kAudioCodec), QStringLiteral("aac"));
+        // At the source's own size.
+        EXPECT_EQ(value(window, kVideoSize), QStringLiteral("Original"));
         window.close();
         EXPECT_EQ(ReadSetting(settingsFile(), QStringLiteral("set"), QStringLiteral("profile")),
                   QStringLiteral("94"));

@@ -58,6 +58,28 @@ void FakeCaptureDevice::setPreview(bool on) {
     log(on ? QStringLiteral("preview on") : QStringLiteral("preview off"));
 }
 
+void FakeCaptureDevice::setSoundSource(int index) {
+    log(QStringLiteral("sound %1").arg(index));
+}
+
+void FakeCaptureDevice::setSoundFormat(SoundFormat format) {
+    log(format == SoundFormat::Mp3 ? QStringLiteral("sound format mp3")
+                                   : QStringLiteral("sound format pcm"));
+}
+
+void FakeCaptureDevice::setStopAfter(qint64 seconds) {
+    log(QStringLiteral("stop after %1").arg(seconds));
+}
+
+void FakeCaptureDevice::setReplaceCaptureFile(bool replace) {
+    log(replace ? QStringLiteral("replace file") : QStringLiteral("keep file"));
+}
+
+QStringList FakeCaptureDevice::recoverUnfinishedRecordings() {
+    log(QStringLiteral("recover"));
+    return recoveryMessages;
+}
+
 void FakeCaptureDevice::setCaptureFile(const QString& path) {
     log(QStringLiteral("file ") + path);
 }

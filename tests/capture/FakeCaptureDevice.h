@@ -13,6 +13,10 @@ namespace vidora::test {
 class FakeCaptureDevice : public CaptureDevice {
 public:
     QStringList names;
+    QStringList soundNames{QStringLiteral("No sound")};
+    // What the next recovery reports, and the file the last recording went into.
+    QStringList recoveryMessages;
+    QString madeFile;
     std::array<PropertyRange, kCameraPropertyCount> ranges{};
     std::array<int, kCameraPropertyCount> values{};
     CaptureStatistics figures;
@@ -34,6 +38,14 @@ public:
     void setBackgroundColour(const QColor& colour) override;
     void setPreviewWindow(quint64 windowId) override;
     void setPreview(bool on) override;
+    int soundSourceCount() const override { return int(soundNames.size()); }
+    QString soundSourceName(int index) const override { return soundNames.value(index); }
+    void setSoundSource(int index) override;
+    void setSoundFormat(SoundFormat format) override;
+    void setStopAfter(qint64 seconds) override;
+    void setReplaceCaptureFile(bool replace) override;
+    QString recordedFile() const override { return madeFile; }
+    QStringList recoverUnfinishedRecordings() override;
     void setCaptureFile(const QString& path) override;
     bool startRecording() override;
     void stopRecording() override;

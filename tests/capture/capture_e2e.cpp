@@ -1,6 +1,7 @@
 // The capture window with the test pattern device, the real FFmpeg and the real player (with
 // no picture output: the offscreen platform has no X windows to draw into).
 
+#include "capture/CaptureRecording.h"
 #include "capture/CaptureWindow.h"
 #include "capture/SystemCaptureDevice.h"
 #include "platform/Paths.h"
@@ -12,16 +13,19 @@
 #include "support/Recorders.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <cmath>
 #include <csignal>
 #include <gtest/gtest.h>
 
@@ -29,6 +33,78 @@ namespace vidora {
 namespace {
 
 using test::processRuns;
+
+// The private recording folders left in a folder (none once a recording has its file).
+QStringList leftoverFolders(const QString& folder) {
+    return QDir(folder).entryList({QStringLiteral(".vidora-recording-*")},
+                                  QDir::AllEntries | QDir::Hidden | QDir::System);
+}
+
+// The kinds of a file's streams in order ("video", "audio").
+QStringList streamKinds(const QString& file) {
+    QString output;
+    test::runProgram(QStringLiteral("ffprobe"),
+                     {QStringLiteral("-v"), QStringLiteral("error"),
+                      QStringLiteral("-show_entries"), QStringLiteral("stream=codec_type"),
+                      QStringLiteral("-of"), QStringLiteral("csv=p=0"), file},
+                     30000, &output);
+    return output.split(u'\n', Qt::SkipEmptyParts);
+}
+
+// What FFmpeg writes on its standard output for these arguments (bounded).
+QByteArray ffmpegOutput(const QStringList& arguments) {
+    QProcess ffmpeg;
+    ffmpeg.setProcessChannelMode(QProcess::SeparateChannels);
+    ffmpeg.start(QStringLiteral("ffmpeg"),
+                 QStringList{QStringLiteral("-v"), QStringLiteral("error")} + arguments);
+    if (!ffmpeg.waitForFinished(60000))
+        ffmpeg.kill();
+    return ffmpeg.readAllStandardOutput();
+}
+
+// The seconds at which the picture turns white (its average brightness crosses to white).
+QList<double> flashTimes(const QString& file) {
+    const QByteArray report = ffmpegOutput(
+        {QStringLiteral("-i"), file, QStringLiteral("-map"), QStringLiteral("0:v"),
+         QStringLiteral("-vf"),
+         QStringLiteral("signalstats,metadata=mode=print:key=lavfi.signalstats.YAVG:file=-"),
+         QStringLiteral("-f"), QStringLiteral("null"), QStringLiteral("-")});
+    QList<double> flashes;
+    double time = 0;
+    bool white = false;
+    for (const QByteArray& line : report.split('\n')) {
+        if (line.startsWith("frame:")) {
+            time = line.mid(line.indexOf("pts_time:") + 9).trimmed().toDouble();
+        } else if (line.startsWith("lavfi.signalstats.YAVG=")) {
+            const bool nowWhite = line.mid(23).toDouble() > 200;
+            if (nowWhite && !white)
+                flashes << time;
+            white = nowWhite;
+        }
+    }
+    return flashes;
+}
+
+// The seconds at which the sound beeps: its first loud sample after half a second without.
+QList<double> beepTimes(const QString& file) {
+    constexpr int kRate = 48000;
+    const QByteArray samples = ffmpegOutput(
+        {QStringLiteral("-i"), file, QStringLiteral("-map"), QStringLiteral("0:a"),
+         QStringLiteral("-ac"), QStringLiteral("1"), QStringLiteral("-ar"), QString::number(kRate),
+         QStringLiteral("-f"), QStringLiteral("s16le"), QStringLiteral("-")});
+    const auto* values = reinterpret_cast<const qint16*>(samples.constData());
+    const qsizetype count = samples.size() / 2;
+    QList<double> beeps;
+    qsizetype lastLoud = -kRate;
+    for (qsizetype i = 0; i < count; ++i) {
+        if (std::abs(int(values[i])) < 13000)
+            continue;
+        if (i - lastLoud > kRate / 2)
+            beeps << double(i) / kRate;
+        lastLoud = i;
+    }
+    return beeps;
+}
 
 // The seconds of a statistics label ("75 frames (0 dropped) - 3.00 sec.").
 double shownSeconds(const QString& label) {
@@ -45,11 +121,14 @@ protected:
         qputenv(kTestPatternVariable, "1");
         CaptureSession::Tools tools;
         tools.ffmpeg = QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
+        tools.ffprobe = QStandardPaths::findExecutable(QStringLiteral("ffprobe"));
         tools.player = QStringLiteral(VIDORA_PROGRAM_DIR "/mp.dll");
         tools.playerVideoOutput = QStringLiteral("null");
         ASSERT_FALSE(tools.ffmpeg.isEmpty());
         m_device = std::make_unique<SystemCaptureDevice>(nullptr, &tools);
+        m_device->setJournalPath(m_folder.filePath(QStringLiteral("recordings.lst")));
         m_window = std::make_unique<CaptureWindow>(*m_device);
+        m_window->setFreeSpace(&m_freeSpace);
         m_window->load();
         m_window->show();
         // The test pattern is the last device; on a computer with cameras they come first.
@@ -86,7 +165,26 @@ protected:
         EXPECT_FALSE(processRuns(m_player));
     }
 
+    // A disk with room enough unless a test says otherwise.
+    class TestFreeSpace : public FreeSpace {
+    public:
+        qint64 bytes = 100LL * 1024 * 1024 * 1024;
+        std::optional<qint64> bytesFree(const QString&) const override { return bytes; }
+    };
+
+    // Chooses the test tone as the sound, as a person picks it in the list.
+    void chooseTestTone() {
+        auto* sound = m_window->findChild<QComboBox*>(QStringLiteral("SoundList"));
+        const int tone = sound->findText(QStringLiteral("Test tone"));
+        ASSERT_GE(tone, 0);
+        sound->setCurrentIndex(tone);
+        m_window->chooseSound(tone);
+    }
+
+    void clickStop() { m_window->findChild<QPushButton*>(QStringLiteral("Command2"))->click(); }
+
     QTemporaryDir m_folder;
+    TestFreeSpace m_freeSpace;
     const test::ProgramFolder m_programFolder{QStringLiteral(VIDORA_PROGRAM_DIR)};
     test::MessageRecorder m_messages;
     std::unique_ptr<SystemCaptureDevice> m_device;
@@ -131,7 +229,7 @@ TEST_F(CaptureEndToEnd, AThreeSecondRecordingLastsAsLongAsTheWindowShowed) {
     EXPECT_EQ(info.width, 640);
     EXPECT_EQ(info.height, 480);
     EXPECT_NEAR(info.duration, shown, 0.5) << m_label->text().toStdString();
-    EXPECT_FALSE(QFile::exists(file + QStringLiteral(".part")));
+    EXPECT_EQ(leftoverFolders(m_folder.path()), QStringList());
     EXPECT_FALSE(processRuns(m_recorder));
     EXPECT_TRUE(m_messages.shown.isEmpty()) << m_messages.shown.join(u'\n').toStdString();
     // The live picture goes on after the recording, from a run of its own.
@@ -223,20 +321,116 @@ TEST_F(CaptureEndToEnd, ASecondStopWhileTheFirstWaitsChangesNothing) {
     const test::MediaInfo info = test::probeMedia(file);
     ASSERT_TRUE(info.readable) << info.error.toStdString();
     EXPECT_GE(info.duration, 1.0);
-    EXPECT_FALSE(QFile::exists(file + QStringLiteral(".part")));
+    EXPECT_EQ(leftoverFolders(m_folder.path()), QStringList());
     EXPECT_FALSE(processRuns(m_recorder));
 }
 
-// The program ends under a recording without ending it (a crash, a kill): the system ends
-// its FFmpeg (which finishes the file) and its player.
-TEST(CaptureWithTheProgram, AProgramKilledDuringARecordingLeavesNoProcessRunning) {
+TEST_F(CaptureEndToEnd, SoundAndPictureFromTwoRealTimeSourcesStayTogetherInTheAvi) {
+    chooseTestTone();
+    // The level meter shows the tone while the picture shows, and while it records.
+    auto* meter = m_window->findChild<QProgressBar*>(QStringLiteral("SoundLevel"));
+    EXPECT_TRUE(test::waitFor([&] { return meter->value() > 0; }, 10000));
+    const QString file = m_folder.filePath(QStringLiteral("with sound.avi"));
+    recordFor(file, 5000);
+    meter->setValue(0);
+    EXPECT_TRUE(test::waitFor([&] { return meter->value() > 0; }, 5000));
+    clickStop();
+    EXPECT_TRUE(m_messages.shown.isEmpty()) << m_messages.shown.join(u'\n').toStdString();
+    EXPECT_EQ(streamKinds(file), QStringList({"video", "audio"}));
+    EXPECT_EQ(test::probeMedia(file).audioCodec, QStringLiteral("pcm_s16le"));
+
+    // Each beep starts within 40 ms of its flash, measured in the file itself.
+    const QList<double> flashes = flashTimes(file);
+    const QList<double> beeps = beepTimes(file);
+    ASSERT_GE(beeps.size(), 4) << beeps.size();
+    ASSERT_GE(flashes.size(), 4) << flashes.size();
+    for (const double beep : beeps) {
+        double nearest = 1e9;
+        for (const double flash : flashes)
+            nearest = std::min(nearest, std::abs(flash - beep));
+        EXPECT_LE(nearest, 0.040) << "beep at " << beep;
+    }
+    // The drift the window showed is within the same bound.
+    EXPECT_LE(std::abs(m_device->statistics().soundDriftMs), 40);
+    EXPECT_TRUE(m_device->statistics().hasSound);
+}
+
+TEST_F(CaptureEndToEnd, StopAfterEndsTheRecordingAtItsTime) {
+    chooseTestTone();
+    const QString file = m_folder.filePath(QStringLiteral("three seconds.avi"));
+    m_text->setText(file);
+    m_window->findChild<QLineEdit*>(QStringLiteral("StopAfter"))
+        ->setText(QStringLiteral("0:00:03"));
+    // The sound as MP3 this time.
+    auto* format = m_window->findChild<QComboBox*>(QStringLiteral("SoundFormat"));
+    format->setCurrentIndex(format->findText(QStringLiteral("MP3")));
+    m_window->startCapture();
+    ASSERT_TRUE(m_device->isRecording()) << m_messages.shown.join(u'\n').toStdString();
+    // It ends by itself; the recorded time, not the wall clock, says when.
+    ASSERT_TRUE(test::waitFor([&] { return !m_device->isRecording(); }, 60000));
+    m_window->onStatisticsTick();
+    EXPECT_TRUE(m_window->findChild<QPushButton*>(QStringLiteral("Command1"))->isEnabled());
+    EXPECT_TRUE(m_messages.shown.isEmpty()) << m_messages.shown.join(u'\n').toStdString();
+    const test::MediaInfo info = test::probeMedia(file);
+    ASSERT_TRUE(info.readable) << info.error.toStdString();
+    EXPECT_NEAR(info.duration, 3.0, 0.5);
+    EXPECT_EQ(info.audioCodec, QStringLiteral("mp3"));
+    EXPECT_EQ(leftoverFolders(m_folder.path()), QStringList());
+}
+
+TEST_F(CaptureEndToEnd, ADiskRunningLowStopsTheRecordingWithAPlayableFile) {
+    const QString file = m_folder.filePath(QStringLiteral("low disk.avi"));
+    // Room for the AVI's margin and one megabyte: the recording stops once it passes that.
+    m_freeSpace.bytes = kAviRoomBytes + 1024 * 1024;
+    m_text->setText(file);
+    m_window->startCapture();
+    ASSERT_TRUE(m_device->isRecording()) << m_messages.shown.join(u'\n').toStdString();
+    ASSERT_TRUE(test::waitFor([&] { return !m_device->isRecording(); }, 60000));
+    ASSERT_EQ(m_messages.shown.size(), 1);
+    EXPECT_TRUE(m_messages.shown[0].contains(QStringLiteral("nearly full")))
+        << m_messages.shown[0].toStdString();
+    const test::MediaInfo info = test::probeMedia(file);
+    ASSERT_TRUE(info.readable) << info.error.toStdString();
+    EXPECT_GT(info.duration, 0.5);
+    EXPECT_EQ(leftoverFolders(m_folder.path()), QStringList());
+}
+
+TEST_F(CaptureEndToEnd, TwoRecordingsToTheDefaultNameKeepBoth) {
+    const QString first = m_folder.filePath(QStringLiteral("dvcapture.avi"));
+    recordFor(first, 1000);
+    clickStop();
+    ASSERT_TRUE(QFile::exists(first));
+    EXPECT_EQ(m_text->text(), first);
+    // The box still names the first file; the second recording takes the next free name.
+    m_window->startCapture();
+    ASSERT_TRUE(m_device->isRecording()) << m_messages.shown.join(u'\n').toStdString();
+    const QString second = m_folder.filePath(QStringLiteral("dvcapture_New.avi"));
+    EXPECT_EQ(m_text->text(), second);
+    ASSERT_TRUE(test::waitFor([&] { return m_device->statistics().elapsedMs >= 1000; }, 30000));
+    clickStop();
+    EXPECT_TRUE(test::probeMedia(first).readable);
+    EXPECT_TRUE(test::probeMedia(second).readable);
+    EXPECT_EQ(leftoverFolders(m_folder.path()), QStringList());
+    EXPECT_TRUE(m_messages.shown.isEmpty()) << m_messages.shown.join(u'\n').toStdString();
+}
+
+// The program ends under a recording without ending it (a crash, a kill): the system ends its
+// FFmpeg and its player; the next start makes the AVI of what was recorded and says so.
+// How a recording is cut off: the program is killed (the system then ends its FFmpeg, which
+// finishes its file), or the computer dies (FFmpeg too, in the middle of its file).
+enum class CutOff { ProgramKilled, ComputerDied };
+
+class CaptureCutOff : public ::testing::TestWithParam<CutOff> {};
+
+TEST_P(CaptureCutOff, ARecordingCutOffBecomesItsAviAtTheNextStart) {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    const QString file = folder.filePath(QStringLiteral("orphan.avi"));
+    const QString file = folder.filePath(QStringLiteral("dvcapture.avi"));
+    const QString journal = folder.filePath(QStringLiteral("recordings.lst"));
+    const QString program = QStringLiteral(VIDORA_PROGRAM_DIR "/");
     QProcess holder;
     holder.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    holder.start(QStringLiteral(VIDORA_RECORDING_HOLDER),
-                 {QStringLiteral(VIDORA_PROGRAM_DIR "/"), file});
+    holder.start(QStringLiteral(VIDORA_RECORDING_HOLDER), {program, journal, file});
     ASSERT_TRUE(holder.waitForStarted(10000));
     ASSERT_TRUE(test::waitFor([&] { return holder.canReadLine() || !holder.isOpen(); }, 30000));
     const QList<QByteArray> ids = holder.readLine().trimmed().split(' ');
@@ -245,20 +439,63 @@ TEST(CaptureWithTheProgram, AProgramKilledDuringARecordingLeavesNoProcessRunning
     const qint64 player = ids[1].toLongLong();
     ASSERT_TRUE(processRuns(recorder));
     ASSERT_TRUE(processRuns(player));
-    const QString part = file + QStringLiteral(".part");
-    ASSERT_TRUE(test::waitFor([&] { return QFileInfo(part).size() > 100000; }, 30000));
+    // Four seconds recorded, as the program counts them.
+    qint64 recordedMs = 0;
+    ASSERT_TRUE(test::waitFor(
+        [&] {
+            while (holder.canReadLine())
+                recordedMs = holder.readLine().trimmed().toLongLong();
+            return recordedMs >= 4000 || holder.state() == QProcess::NotRunning;
+        },
+        60000));
+    ASSERT_GE(recordedMs, 4000);
+    ASSERT_EQ(leftoverFolders(folder.path()).size(), 1);
 
+    if (GetParam() == CutOff::ComputerDied) {
+        // Frozen first, the program cannot see its FFmpeg go; then both go at once.
+        ::kill(pid_t(holder.processId()), SIGSTOP);
+        ::kill(pid_t(recorder), SIGKILL);
+    }
     ::kill(pid_t(holder.processId()), SIGKILL);
     ASSERT_TRUE(holder.waitForFinished(10000));
     EXPECT_TRUE(
         test::waitFor([&] { return !processRuns(recorder) && !processRuns(player); }, 10000))
         << "still running: " << (processRuns(recorder) ? "FFmpeg " : "")
         << (processRuns(player) ? "the player" : "");
-    // Ended on TERM, FFmpeg finished the file; it keeps its temporary name, as nobody named it.
-    const test::MediaInfo info = test::probeMedia(part);
-    EXPECT_TRUE(info.readable) << info.error.toStdString();
     EXPECT_FALSE(QFile::exists(file));
+
+    // The next start.
+    QString said;
+    ASSERT_EQ(test::runProgram(QStringLiteral(VIDORA_RECORDING_HOLDER),
+                               {QStringLiteral("--recover"), program, journal}, 120000, &said),
+              0);
+    static const QRegularExpression kMessage(QStringLiteral(
+        "^The recording of \\d\\d:\\d\\d was cut off; what was recorded is in dvcapture\\.avi, "
+        "(\\d+) s\\.$"));
+    const QRegularExpressionMatch match = kMessage.match(said.trimmed());
+    EXPECT_TRUE(match.hasMatch()) << said.toStdString();
+    const test::MediaInfo info = test::probeMedia(file);
+    ASSERT_TRUE(info.readable) << info.error.toStdString();
+    EXPECT_GE(info.duration, 3.0);
+    EXPECT_EQ(streamKinds(file), QStringList({"video", "audio"}));
+    EXPECT_NEAR(match.captured(1).toDouble(), info.duration, 1.0);
+    EXPECT_EQ(leftoverFolders(folder.path()), QStringList());
+    EXPECT_FALSE(QFile::exists(journal));
+
+    // A start after that finds nothing more to do.
+    said.clear();
+    EXPECT_EQ(test::runProgram(QStringLiteral(VIDORA_RECORDING_HOLDER),
+                               {QStringLiteral("--recover"), program, journal}, 60000, &said),
+              0);
+    EXPECT_EQ(said.trimmed(), QString());
 }
+
+INSTANTIATE_TEST_SUITE_P(CaptureWithTheProgram, CaptureCutOff,
+                         ::testing::Values(CutOff::ProgramKilled, CutOff::ComputerDied),
+                         [](const ::testing::TestParamInfo<CutOff>& info) {
+                             return info.param == CutOff::ProgramKilled ? "ProgramKilled"
+                                                                        : "ComputerDied";
+                         });
 
 } // namespace
 } // namespace vidora

@@ -1,8 +1,11 @@
 #include "capture/CaptureDevice.h"
+#include "capture/CaptureDisk.h"
 #include "capture/CaptureProgress.h"
 #include "support/QtPrinters.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace vidora {
 namespace {
@@ -84,6 +87,90 @@ TEST(CaptureProgressReader, DropsALineThatNeverEnds) {
     reader.feed(QByteArray(100000, 'x'));
     EXPECT_TRUE(reader.feed("\nframe=3\nprogress=continue\n"));
     EXPECT_EQ(reader.statistics().framesCaptured, 3);
+}
+
+TEST(CaptureSoundReport, ReadsEachBlocksLevelFromPiecesThatSplitItsLines) {
+    CaptureSoundReport report;
+    EXPECT_FALSE(report.hasLevel());
+    EXPECT_FALSE(report.feed("frame:0    pts:0       pts_time:0\nlavfi.astats.Overall.Pe"));
+    EXPECT_FALSE(report.hasLevel());
+    EXPECT_TRUE(report.feed("ak_level=-6.020600\n"));
+    EXPECT_DOUBLE_EQ(report.levelDb(), -6.0206);
+    EXPECT_EQ(report.driftMs(), 0);
+    // Silence reads minus infinity; a line of something else changes nothing.
+    EXPECT_TRUE(report.feed("frame:1    pts:2400    pts_time:0.05\r\n"
+                            "lavfi.astats.Overall.Peak_level=-inf\nsomething=else\n"));
+    EXPECT_TRUE(std::isinf(report.levelDb()) && report.levelDb() < 0);
+    EXPECT_FALSE(report.feed("lavfi.astats.Overall.Peak_level"));
+}
+
+TEST(CaptureSoundReport, TheDriftIsHowFarABlocksTimeLiesFromWhereItsSamplesPutIt) {
+    CaptureSoundReport report;
+    // A source that starts late: its first block's time is the origin, not a drift.
+    report.feed("frame:0    pts:4800    pts_time:0.1\nlavfi.astats.Overall.Peak_level=-20\n");
+    EXPECT_EQ(report.driftMs(), 0);
+    report.feed("frame:1    pts:7200    pts_time:0.15\nlavfi.astats.Overall.Peak_level=-20\n");
+    EXPECT_EQ(report.driftMs(), 0);
+    // Block 2 should begin at sample 9600; it came 480 samples (10 ms) late.
+    report.feed("frame:2    pts:10080   pts_time:0.21\nlavfi.astats.Overall.Peak_level=-20\n");
+    EXPECT_EQ(report.driftMs(), 10);
+    // Block 3 should begin at sample 12000; it came 960 samples (20 ms) early.
+    report.feed("frame:3    pts:11040   pts_time:0.23\nlavfi.astats.Overall.Peak_level=-20\n");
+    EXPECT_EQ(report.driftMs(), -20);
+    // A level without its header keeps the last drift.
+    report.feed("lavfi.astats.Overall.Peak_level=-3\n");
+    EXPECT_EQ(report.driftMs(), -20);
+    EXPECT_DOUBLE_EQ(report.levelDb(), -3);
+}
+
+TEST(CaptureSoundReport, ALineThatNeverEndsIsDropped) {
+    CaptureSoundReport report;
+    report.feed(QByteArray(10000, 'x'));
+    report.feed("\nframe:0 pts:0 pts_time:0\nlavfi.astats.Overall.Peak_level=-1\n");
+    EXPECT_DOUBLE_EQ(report.levelDb(), -1);
+}
+
+TEST(CaptureFigures, DroppedFramesAndDriftAndTheMetersReading) {
+    CaptureStatistics statistics{250, 3, 10000};
+    EXPECT_EQ(FormatRecordingHealth(statistics), QStringLiteral("3 frames dropped"));
+    statistics.hasSound = true;
+    statistics.soundDriftMs = -7;
+    EXPECT_EQ(FormatRecordingHealth(statistics),
+              QStringLiteral("3 frames dropped, sound drift -7 ms"));
+
+    EXPECT_EQ(SoundLevelMeterValue(0), kSoundMeterSteps);
+    EXPECT_EQ(SoundLevelMeterValue(3), kSoundMeterSteps);
+    EXPECT_EQ(SoundLevelMeterValue(-30), kSoundMeterSteps / 2);
+    EXPECT_EQ(SoundLevelMeterValue(-60), 0);
+    EXPECT_EQ(SoundLevelMeterValue(-90), 0);
+    EXPECT_EQ(SoundLevelMeterValue(-std::numeric_limits<double>::infinity()), 0);
+    EXPECT_EQ(SoundLevelMeterValue(std::numeric_limits<double>::quiet_NaN()), 0);
+}
+
+TEST(CaptureDisk, StopsWhileTheAviStillFitsAndTellsHowLongTheSpaceLasts) {
+    const qint64 megabyte = 1024 * 1024;
+    EXPECT_FALSE(DiskRoomRunsOut(kAviRoomBytes + 500 * megabyte, 500 * megabyte));
+    EXPECT_TRUE(DiskRoomRunsOut(kAviRoomBytes + 500 * megabyte - 1, 500 * megabyte));
+    EXPECT_TRUE(DiskRoomRunsOut(kAviRoomBytes - 1, 0));
+    EXPECT_FALSE(DiskRoomRunsOut(kAviRoomBytes, 0));
+
+    // Each second takes its bytes twice: the recording and its AVI.
+    const qint64 rate = megabyte;
+    EXPECT_EQ(FormatFreeSpaceTime(kAviRoomBytes + 2 * rate * (3 * 3600 + 10 * 60), rate),
+              QStringLiteral("Free space for about 3 h 10 min"));
+    EXPECT_EQ(FormatFreeSpaceTime(kAviRoomBytes + 2 * rate * (12 * 60 + 59), rate),
+              QStringLiteral("Free space for about 12 min"));
+    EXPECT_EQ(FormatFreeSpaceTime(kAviRoomBytes + 2 * rate * 59, rate),
+              QStringLiteral("Free space for less than a minute"));
+    EXPECT_EQ(FormatFreeSpaceTime(0, rate), QStringLiteral("Free space for less than a minute"));
+    // A rate of 0 counts as a byte a second rather than dividing by nothing.
+    EXPECT_EQ(FormatFreeSpaceTime(kAviRoomBytes + 2 * 3600, 0),
+              QStringLiteral("Free space for about 1 h 0 min"));
+
+    // The rate a recording shows, once it has a second to show it.
+    EXPECT_EQ(RecordingBytesPerSecond({25, 0, 999, 5 * megabyte}), kAssumedBytesPerSecond);
+    EXPECT_EQ(RecordingBytesPerSecond({50, 0, 2000, 0}), kAssumedBytesPerSecond);
+    EXPECT_EQ(RecordingBytesPerSecond({50, 0, 2000, 3 * megabyte}), 3 * megabyte / 2);
 }
 
 } // namespace

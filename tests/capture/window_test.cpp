@@ -9,8 +9,10 @@
 
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSlider>
 #include <QStandardPaths>
@@ -26,6 +28,17 @@ namespace {
 using test::FakeCaptureDevice;
 using test::supportedRange;
 
+// A disk whose free space the test sets.
+class FakeFreeSpace : public FreeSpace {
+public:
+    std::optional<qint64> bytes = 100LL * 1024 * 1024 * 1024;
+    mutable QStringList askedFor;
+    std::optional<qint64> bytesFree(const QString& folder) const override {
+        askedFor << folder;
+        return bytes;
+    }
+};
+
 class CaptureWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -38,6 +51,7 @@ protected:
     // The window over the fake device, opened as the main window opens it.
     std::unique_ptr<CaptureWindow> open() {
         auto window = std::make_unique<CaptureWindow>(m_device);
+        window->setFreeSpace(&m_freeSpace);
         window->load();
         return window;
     }
@@ -54,6 +68,7 @@ protected:
     QString m_programFolder;
     std::optional<test::ProgramFolder> m_programFolderInUse;
     FakeCaptureDevice m_device;
+    FakeFreeSpace m_freeSpace;
     test::MessageRecorder m_messages;
 };
 
@@ -89,10 +104,57 @@ TEST_F(CaptureWindowTest, OpensWithTheInitialTextsAndTheCallsInTheirOrder) {
     EXPECT_EQ(list->itemText(1), QStringLiteral("Camera B"));
     EXPECT_EQ(list->currentIndex(), 0);
 
+    EXPECT_EQ(control<QLineEdit>(*window, "StopAfter")->text(), QString());
+    auto* sound = control<QComboBox>(*window, "SoundList");
+    ASSERT_EQ(sound->count(), 1);
+    EXPECT_EQ(sound->itemText(0), QStringLiteral("No sound"));
+    auto* format = control<QComboBox>(*window, "SoundFormat");
+    ASSERT_EQ(format->count(), 2);
+    EXPECT_EQ(format->itemText(0), QStringLiteral("PCM"));
+    EXPECT_EQ(format->itemText(1), QStringLiteral("MP3"));
+    EXPECT_EQ(control<QLabel>(*window, "Label3")->text(), QString());
+
+    // Recordings cut off earlier are made into files first; then the sound is set before the
+    // device connects, so its live picture starts once, with the sound.
     EXPECT_EQ(m_device.takeCalls(),
-              QStringList({"preview window", "deviceName 0", "deviceName 1", "disconnect",
-                           "select 0", "connect", "range 0", "value 0", "range 1", "range 2",
-                           "range 3", "startup 0 0 1 0", "background #000000"}));
+              QStringList({"recover", "preview window", "sound 0", "deviceName 0", "deviceName 1",
+                           "disconnect", "select 0", "connect", "range 0", "value 0", "range 1",
+                           "range 2", "range 3", "startup 0 0 1 0", "background #000000"}));
+}
+
+TEST_F(CaptureWindowTest, SaysWhatBecameOfRecordingsThatWereCutOff) {
+    m_device.names = {QStringLiteral("Camera")};
+    m_device.recoveryMessages = {QStringLiteral("The recording of 14:02 was cut off; what was "
+                                                "recorded is in dvcapture.avi, 41 min 12 s.")};
+    const auto window = open();
+    EXPECT_EQ(m_messages.shown,
+              QStringList({"information: The recording of 14:02 was cut off; what was "
+                           "recorded is in dvcapture.avi, 41 min 12 s."}));
+}
+
+TEST_F(CaptureWindowTest, TheChosenSoundIsRememberedForTheNextTime) {
+    m_device.names = {QStringLiteral("Camera")};
+    m_device.soundNames = {QStringLiteral("No sound"), QStringLiteral("Default input"),
+                           QStringLiteral("Test tone")};
+    {
+        const auto window = open();
+        auto* sound = control<QComboBox>(*window, "SoundList");
+        EXPECT_EQ(sound->currentIndex(), 0);
+        m_device.takeCalls();
+        sound->setCurrentIndex(2);
+        window->chooseSound(2);
+        EXPECT_EQ(m_device.takeCalls(), QStringList({"sound 2"}));
+    }
+    const auto window = open();
+    EXPECT_EQ(control<QComboBox>(*window, "SoundList")->currentText(), QStringLiteral("Test tone"));
+    const QStringList calls = m_device.takeCalls();
+    ASSERT_TRUE(calls.contains(QStringLiteral("sound 2")));
+    EXPECT_LT(calls.indexOf(QStringLiteral("sound 2")), calls.indexOf(QStringLiteral("connect")));
+
+    // A remembered source this computer no longer has: no sound.
+    m_device.soundNames = {QStringLiteral("No sound"), QStringLiteral("Default input")};
+    const auto again = open();
+    EXPECT_EQ(control<QComboBox>(*again, "SoundList")->currentIndex(), 0);
 }
 
 TEST_F(CaptureWindowTest, ChoosingADeviceReconnectsAndSetsTheSliders) {
@@ -156,8 +218,8 @@ TEST_F(CaptureWindowTest, WithoutADeviceOnlyBrowseAndExitWork) {
     EXPECT_FALSE(control<QPushButton>(*window, "Command3")->isEnabled());
     EXPECT_TRUE(control<QPushButton>(*window, "Command4")->isEnabled());
     EXPECT_TRUE(control<QPushButton>(*window, "Command5")->isEnabled());
-    EXPECT_EQ(m_device.takeCalls(),
-              QStringList({"preview window", "startup 0 0 1 0", "background #000000"}));
+    EXPECT_EQ(m_device.takeCalls(), QStringList({"recover", "preview window", "sound 0",
+                                                 "startup 0 0 1 0", "background #000000"}));
 
     // The commands of the disabled buttons do nothing either.
     window->startCapture();
@@ -177,10 +239,14 @@ TEST_F(CaptureWindowTest, StartCaptureRecordsIntoTheFileAndStartingAgainStops) {
 
     control<QPushButton>(*window, "Command1")->click();
     EXPECT_EQ(m_device.takeCalls(),
-              QStringList({"file " + recordingFile(), "preview on", "start recording"}));
+              QStringList({"file " + recordingFile(), "keep file", "stop after 0",
+                           "sound format pcm", "preview on", "start recording"}));
     EXPECT_FALSE(control<QPushButton>(*window, "Command1")->isEnabled());
     EXPECT_FALSE(control<QPushButton>(*window, "Command3")->isEnabled());
     EXPECT_TRUE(control<QPushButton>(*window, "Command2")->isEnabled());
+    // The sound and the stop time hold while it records.
+    for (const char* name : {"SoundList", "SoundFormat", "StopAfter"})
+        EXPECT_FALSE(control<QWidget>(*window, name)->isEnabled()) << name;
 
     // "Start capture" during a recording stops it and starts no other.
     window->startCapture();
@@ -188,6 +254,8 @@ TEST_F(CaptureWindowTest, StartCaptureRecordsIntoTheFileAndStartingAgainStops) {
     EXPECT_FALSE(m_device.recording);
     EXPECT_TRUE(control<QPushButton>(*window, "Command1")->isEnabled());
     EXPECT_TRUE(control<QPushButton>(*window, "Command3")->isEnabled());
+    for (const char* name : {"SoundList", "SoundFormat", "StopAfter"})
+        EXPECT_TRUE(control<QWidget>(*window, name)->isEnabled()) << name;
     EXPECT_TRUE(m_messages.shown.isEmpty()) << m_messages.shown.join(u'\n').toStdString();
 }
 
@@ -268,27 +336,124 @@ TEST_F(CaptureWindowTest, BrowseAsksForTheFileAndACancelChangesNothing) {
 TEST_F(CaptureWindowTest, AnExistingFileIsReplacedOnlyWhenTheDialogConfirmedIt) {
     m_device.names = {QStringLiteral("Camera")};
     const auto window = open();
-    QFile existing(recordingFile());
-    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
-    existing.close();
-    control<QLineEdit>(*window, "Text1")->setText(recordingFile());
+    for (const char* name : {"my capture.avi", "my capture_New.avi"}) {
+        QFile existing(m_folder.filePath(QString::fromUtf8(name)));
+        ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    }
+    auto* text = control<QLineEdit>(*window, "Text1");
+    text->setText(recordingFile());
     m_device.takeCalls();
 
+    // Not confirmed: the next free name by the program's rule, shown in the box.
+    const QString next = m_folder.filePath(QStringLiteral("my capture_New_New.avi"));
     window->startCapture();
-    EXPECT_FALSE(m_device.recording);
-    EXPECT_FALSE(m_device.calls.contains(QStringLiteral("start recording")));
-    ASSERT_EQ(m_messages.shown.size(), 1);
-    EXPECT_TRUE(m_messages.shown[0].startsWith(QStringLiteral("error: ")));
-    EXPECT_TRUE(m_messages.shown[0].contains(recordingFile()));
-    EXPECT_TRUE(control<QPushButton>(*window, "Command1")->isEnabled());
+    EXPECT_TRUE(m_device.recording);
+    EXPECT_EQ(text->text(), next);
+    EXPECT_EQ(m_device.takeCalls().mid(0, 2), QStringList({"file " + next, "keep file"}));
+    EXPECT_TRUE(m_messages.shown.isEmpty()) << m_messages.shown.join(u'\n').toStdString();
+    window->stopCapture();
 
-    // The save dialog asked (Qt's dialog does for an existing file): now it may be replaced.
+    // The save dialog asked (Qt's dialog does for an existing file): now it is replaced.
     window->setSaveDialog([this](QWidget*, const QString&, const QString&, const QString&) {
         return recordingFile();
     });
     window->browse();
+    m_device.takeCalls();
     window->startCapture();
     EXPECT_TRUE(m_device.recording);
+    EXPECT_EQ(text->text(), recordingFile());
+    EXPECT_EQ(m_device.takeCalls().mid(0, 2),
+              QStringList({"file " + recordingFile(), "replace file"}));
+}
+
+TEST_F(CaptureWindowTest, StopAfterTakesAJobTimeOrNothing) {
+    m_device.names = {QStringLiteral("Camera")};
+    const auto window = open();
+    control<QLineEdit>(*window, "Text1")->setText(recordingFile());
+    auto* stopAfter = control<QLineEdit>(*window, "StopAfter");
+    stopAfter->setText(QStringLiteral("1:02:03"));
+    m_device.takeCalls();
+    window->startCapture();
+    EXPECT_TRUE(m_device.calls.contains(QStringLiteral("stop after 3723")));
+    window->stopCapture();
+
+    for (const char* bad : {"3 s", "0:61:00", "-0:00:03", "soon"}) {
+        m_messages.shown.clear();
+        m_device.takeCalls();
+        stopAfter->setText(QString::fromLatin1(bad));
+        window->startCapture();
+        EXPECT_FALSE(m_device.recording) << bad;
+        ASSERT_EQ(m_messages.shown.size(), 1) << bad;
+        EXPECT_TRUE(m_messages.shown[0].contains(QStringLiteral("Stop after"))) << bad;
+    }
+}
+
+TEST_F(CaptureWindowTest, ShowsDroppedFramesAndDriftInRedWhenFramesDrop) {
+    m_device.names = {QStringLiteral("Camera")};
+    const auto window = open();
+    auto* health = control<QLabel>(*window, "Label3");
+    control<QLineEdit>(*window, "Text1")->setText(recordingFile());
+    window->startCapture();
+    m_device.figures = {250, 0, 10000};
+    m_device.figures.hasSound = true;
+    m_device.figures.soundDriftMs = -12;
+    window->onStatisticsTick();
+    EXPECT_EQ(health->text(), QStringLiteral("0 frames dropped, sound drift -12 ms"));
+    EXPECT_EQ(health->styleSheet(), QString());
+    m_device.figures.framesDropped = 3;
+    window->onStatisticsTick();
+    EXPECT_EQ(health->text(), QStringLiteral("3 frames dropped, sound drift -12 ms"));
+    EXPECT_TRUE(health->styleSheet().contains(QStringLiteral("color")))
+        << health->styleSheet().toStdString();
+}
+
+TEST_F(CaptureWindowTest, TheLevelMeterFollowsTheSound) {
+    m_device.names = {QStringLiteral("Camera")};
+    const auto window = open();
+    auto* meter = control<QProgressBar>(*window, "SoundLevel");
+    window->onSoundMeterTick();
+    EXPECT_EQ(meter->value(), 0);
+    EXPECT_FALSE(meter->isEnabled());
+    m_device.figures.hasSound = true;
+    m_device.figures.soundLevelDb = -30;
+    window->onSoundMeterTick();
+    EXPECT_TRUE(meter->isEnabled());
+    EXPECT_EQ(meter->value(), 50);
+}
+
+TEST_F(CaptureWindowTest, TellsHowLongTheDiskLastsAndStopsWhileTheAviStillFits) {
+    m_device.names = {QStringLiteral("Camera")};
+    // 3 h 10 min at the assumed rate, counting the AVI made afterwards.
+    m_freeSpace.bytes = kAviRoomBytes + 2 * kAssumedBytesPerSecond * (190 * 60 + 30);
+    const auto window = open();
+    auto* freeSpace = control<QLabel>(*window, "FreeSpace");
+    EXPECT_EQ(freeSpace->text(), QStringLiteral("Free space for about 3 h 10 min"));
+    ASSERT_FALSE(m_freeSpace.askedFor.isEmpty());
+    EXPECT_EQ(m_freeSpace.askedFor.last(), QFileInfo(DefaultCaptureFile()).absolutePath());
+
+    control<QLineEdit>(*window, "Text1")->setText(recordingFile());
+    window->startCapture();
+    ASSERT_TRUE(m_device.recording);
+    m_device.figures = {250, 0, 10000};
+    m_device.figures.recordedBytes = 10 * 1024 * 1024;
+    window->onStatisticsTick();
+    EXPECT_TRUE(m_device.recording);
+    EXPECT_TRUE(m_messages.shown.isEmpty());
+    // 1 byte less than the recording once more and the AVI's room: it stops, and says why.
+    m_freeSpace.bytes = m_device.figures.recordedBytes + kAviRoomBytes - 1;
+    window->onStatisticsTick();
+    EXPECT_FALSE(m_device.recording);
+    EXPECT_TRUE(m_device.calls.contains(QStringLiteral("stop recording")));
+    ASSERT_EQ(m_messages.shown.size(), 1);
+    EXPECT_TRUE(m_messages.shown[0].contains(QStringLiteral("nearly full")));
+    EXPECT_TRUE(control<QPushButton>(*window, "Command1")->isEnabled());
+
+    // Nor does a recording start on a disk that holds no AVI.
+    m_messages.shown.clear();
+    m_freeSpace.bytes = kAviRoomBytes - 1;
+    window->startCapture();
+    EXPECT_FALSE(m_device.recording);
+    EXPECT_EQ(m_messages.shown.size(), 1);
 }
 
 TEST_F(CaptureWindowTest, RecordingIntoTheProgramFolderOrAMissingFolderFailsWithAMessage) {

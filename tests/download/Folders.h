@@ -30,5 +30,7 @@ private:
 
 // A file's content, or "<missing>".
 QByteArray contentOf(const QString& file);
+// Writes a file whole; false when it could not.
+bool writeFile(const QString& file, const QByteArray& content);
 
 } // namespace vidora::test

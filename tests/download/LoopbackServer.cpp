@@ -9,6 +9,8 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <cstring>
 #include <memory>
 
 namespace vidora::test {
@@ -117,6 +119,7 @@ void LoopbackServer::answer(QTcpSocket* socket, const QByteArray& request) {
     const QString path =
         requestLine.size() > 1 ? QString::fromLatin1(requestLine.at(1)) : QString();
     m_requests[path] += 1;
+    m_lastRequests[path] = request.left(request.indexOf("\r\n\r\n"));
     ServedReply reply;
     if (m_replies.contains(path)) {
         reply = m_replies.value(path);
@@ -126,7 +129,29 @@ void LoopbackServer::answer(QTcpSocket* socket, const QByteArray& request) {
         reply.body = "<html>no such page</html>";
     }
 
-    const qint64 length = reply.generatedBytes >= 0 ? reply.generatedBytes : reply.body.size();
+    QByteArray body = reply.body;
+    qint64 stallAfter = reply.stallAfter;
+    const qsizetype rangeAt = request.indexOf("\r\nRange: bytes=");
+    if (reply.acceptsRanges && rangeAt >= 0) {
+        const qsizetype from = rangeAt + qsizetype(std::strlen("\r\nRange: bytes="));
+        const qint64 first = request.mid(from, request.indexOf('-', from) - from).toLongLong();
+        if (first >= body.size()) {
+            reply = ServedReply{};
+            reply.status = 416;
+            reply.reason = "Range Not Satisfiable";
+            body.clear();
+        } else {
+            reply.status = 206;
+            reply.reason = "Partial Content";
+            reply.headers.append({"Content-Range", "bytes " + QByteArray::number(first) + '-' +
+                                                       QByteArray::number(body.size() - 1) + '/' +
+                                                       QByteArray::number(body.size())});
+            body = body.mid(first);
+            if (stallAfter >= 0)
+                stallAfter = std::max<qint64>(0, stallAfter - first);
+        }
+    }
+    const qint64 length = reply.generatedBytes >= 0 ? reply.generatedBytes : body.size();
     QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reply.reason + "\r\n";
     for (const auto& [name, value] : reply.headers)
         head += name + ": " + value + "\r\n";
@@ -146,10 +171,23 @@ void LoopbackServer::answer(QTcpSocket* socket, const QByteArray& request) {
         writeGenerated(socket, left, stallAt);
         return;
     }
-    QByteArray body = reply.body;
-    const bool stalls = reply.stallAfter >= 0 && reply.stallAfter < body.size();
+    if (reply.trickleMs > 0) {
+        auto* timer = new QTimer(socket);
+        auto at = std::make_shared<qsizetype>(0);
+        connect(timer, &QTimer::timeout, socket, [socket, timer, body, at] {
+            if (*at >= body.size()) {
+                timer->stop();
+                socket->disconnectFromHost();
+                return;
+            }
+            socket->write(body.mid((*at)++, 1));
+        });
+        timer->start(reply.trickleMs);
+        return;
+    }
+    const bool stalls = stallAfter >= 0 && stallAfter < body.size();
     if (stalls)
-        body.truncate(reply.stallAfter);
+        body.truncate(stallAfter);
     if (reply.chunkBytes > 0) {
         for (qsizetype at = 0; at < body.size(); at += reply.chunkBytes) {
             const QByteArray piece = body.mid(at, reply.chunkBytes);

@@ -28,6 +28,11 @@ struct ServedReply {
     int chunkBytes = 0;
     // The server stops sending after this many body bytes and keeps the connection open.
     qint64 stallAfter = -1;
+    // Answers "Range: bytes=N-" with 206 and the rest of `body` (stallAfter still counts from
+    // the body's first byte).
+    bool acceptsRanges = false;
+    // Sends `body` one byte every this many milliseconds.
+    int trickleMs = 0;
 };
 
 // An HTTP/1.1 server on 127.0.0.1 that the tests start and stop themselves: every address path
@@ -49,6 +54,8 @@ public:
     void serve(const QString& path, const ServedReply& reply);
     // Requests received for the path so far.
     int requestCount(const QString& path) const { return m_requests.value(path); }
+    // The head of the last request for the path (request line and headers).
+    QByteArray lastRequest(const QString& path) const { return m_lastRequests.value(path); }
 
     // Makes a self-signed certificate for 127.0.0.1 with openssl; false when openssl is missing.
     static bool makeCertificate(QSslCertificate& certificate, QSslKey& key);
@@ -63,6 +70,7 @@ private:
     QSslKey m_key;
     QHash<QString, ServedReply> m_replies;
     QHash<QString, int> m_requests;
+    QHash<QString, QByteArray> m_lastRequests;
 };
 
 } // namespace vidora::test

@@ -12,6 +12,7 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGroupBox>
 #include <QImage>
@@ -89,6 +90,15 @@ protected:
                m_server.url(QStringLiteral("/hdlow")) + u",35|" +
                m_server.url(QStringLiteral("/hdhigh")) + u",5|" +
                m_server.url(QStringLiteral("/flv"));
+    }
+    // A page whose MP4 stops arriving after 5000 of its 10000 bytes.
+    ServedReply serveStallingMp4() {
+        servePage(QStringLiteral("/all"), allFormats());
+        ServedReply slow;
+        slow.body = QByteArray(10000, 's');
+        slow.stallAfter = 5000;
+        m_server.serve(QStringLiteral("/mp4"), slow);
+        return slow;
     }
     QPushButton* button(DownloadWindow& window, const char* name) {
         return window.findChild<QPushButton*>(QString::fromLatin1(name));
@@ -320,15 +330,12 @@ TEST_F(DownloadWindowTest, FormatsDownloadOrPlayAsAnswered) {
 }
 
 TEST_F(DownloadWindowTest, ButtonsWaitWhileADownloadRunsAndClosingEndsIt) {
-    servePage(QStringLiteral("/all"), allFormats());
-    ServedReply slow;
-    slow.body = QByteArray(10000, 's');
-    slow.stallAfter = 5000;
-    m_server.serve(QStringLiteral("/mp4"), slow);
+    ServedReply slow = serveStallingMp4();
     DownloadWindow window;
     window.show();
     getDirectLink(window, QStringLiteral("/all"));
-    window.pageTransfer().setStallTimeout(5000); // the test's own bound
+    // The test's own bound.
+    window.pageTransfer().setLimits({.pageMs = 5000, .rateWindowMs = 5000});
     QStringList enabledDuring;
     // Looked at and closed once everything before the stall has arrived.
     QTimer poll;
@@ -347,7 +354,56 @@ TEST_F(DownloadWindowTest, ButtonsWaitWhileADownloadRunsAndClosingEndsIt) {
     EXPECT_EQ(enabledDuring, QStringList{"41 % "});
     EXPECT_FALSE(window.isVisible());
     EXPECT_TRUE(m_messages.shown.isEmpty());
-    EXPECT_EQ(downloaded(QStringLiteral("My Clip.mp4")), QByteArray(4096, 's'));
+    // What arrived stays in the download's private folder; the final name does not appear.
+    EXPECT_EQ(downloaded(QStringLiteral("My Clip.mp4")), QByteArray("<missing>"));
+    const QStringList folders =
+        QDir(m_folders.downloads()).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    ASSERT_EQ(folders.size(), 1);
+    EXPECT_EQ(downloaded(folders[0] + QStringLiteral("/My Clip.mp4")), QByteArray(4096, 's'));
+
+    // The next press in a new window continues it: the server is asked for the rest only.
+    slow.stallAfter = -1;
+    slow.acceptsRanges = true;
+    m_server.serve(QStringLiteral("/mp4"), slow);
+    DownloadWindow again;
+    again.show();
+    getDirectLink(again, QStringLiteral("/all"));
+    QTest::mouseClick(button(again, "getMp4"), Qt::LeftButton);
+    EXPECT_TRUE(m_messages.shown.isEmpty()) << m_messages.shown.join(u'|').toStdString();
+    EXPECT_TRUE(m_server.lastRequest(QStringLiteral("/mp4")).contains("\r\nRange: bytes=4096-"));
+    EXPECT_EQ(downloaded(QStringLiteral("My Clip.mp4")), slow.body);
+    EXPECT_TRUE(QDir(m_folders.downloads())
+                    .entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot)
+                    .isEmpty());
+}
+
+TEST_F(DownloadWindowTest, ClosingTheMainWindowEndsADownloadAndKeepsWhatArrived) {
+    // A request to end (SIGTERM) closes the main window, the download window's parent.
+    ServedReply slow = serveStallingMp4();
+    QWidget mainWindow;
+    mainWindow.show();
+    DownloadWindow window(&mainWindow);
+    window.show();
+    getDirectLink(window, QStringLiteral("/all"));
+    window.pageTransfer().setLimits({.pageMs = 60000, .rateWindowMs = 60000});
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &window, [&] {
+        if (text(window, "Label2") == u"41 % ")
+            mainWindow.close();
+    });
+    poll.start(20);
+    QElapsedTimer clock;
+    clock.start();
+    QTest::mouseClick(button(window, "getMp4"), Qt::LeftButton);
+    EXPECT_LT(clock.elapsed(), 20000);
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_FALSE(window.pageTransfer().isBusy());
+    EXPECT_TRUE(m_messages.shown.isEmpty()) << m_messages.shown.join(u'|').toStdString();
+    EXPECT_EQ(downloaded(QStringLiteral("My Clip.mp4")), QByteArray("<missing>"));
+    const QStringList folders =
+        QDir(m_folders.downloads()).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    ASSERT_EQ(folders.size(), 1);
+    EXPECT_EQ(downloaded(folders[0] + QStringLiteral("/My Clip.mp4")), QByteArray(4096, 's'));
 }
 
 TEST_F(DownloadWindowTest, AnUnreachablePageLeavesEmptyLabelsAndTheLoadingPicture) {

@@ -486,7 +486,8 @@ TEST_F(Run, ADanglingLinkCountsAsAnExistingName) {
 }
 
 TEST_F(Run, AJobToTheFileEndConvertsAllOfIt) {
-    // The list's times are whole seconds: a 3.448 s file reads 0:00:03, a 0.4 s one 0:00:00.
+    // The list's times are whole seconds: a 3.448 s file reads 0:00:03, a 0.4 s one (or one
+    // whose length nobody could tell) 0:00:00.
     addJobs(
         {QStringLiteral("whole.avi"), QStringLiteral("short.avi"), QStringLiteral("trimmed.avi")});
     context.jobs[0].length = QStringLiteral("0:00:03");
@@ -499,7 +500,8 @@ TEST_F(Run, AJobToTheFileEndConvertsAllOfIt) {
         return arguments.value(arguments.indexOf(QStringLiteral("-t")) + 1);
     };
     EXPECT_EQ(durationOf("whole.avi"), QStringLiteral("4"));
-    EXPECT_EQ(durationOf("short.avi"), QStringLiteral("1")) << "never -t 0";
+    // A length of 0:00:00 tells nothing: the whole file is converted, never -t 0.
+    EXPECT_FALSE(argumentsOf(QStringLiteral("short.avi")).contains(QStringLiteral("-t")));
     EXPECT_EQ(durationOf("trimmed.avi"), QStringLiteral("3")) << "a trimmed end stays as set";
 }
 

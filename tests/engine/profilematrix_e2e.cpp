@@ -26,6 +26,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -404,3 +405,279 @@ INSTANTIATE_TEST_SUITE_P(AllProfiles, ProfileMatrix, ::testing::ValuesIn(matrixC
                          [](const ::testing::TestParamInfo<MatrixCase>& info) {
                              return info.param.label.toStdString();
                          });
+
+namespace {
+
+// The sources of the picture shape cases, made once per build folder: a 16:9 picture of one
+// flat grey, whose black bars a crop detection finds exactly, and a phone's portrait video:
+// grey, stored 1920x1080 with a white square at its top left, shown turned a quarter to the
+// left.
+QString shapeSource(const QString& name, QString* error) {
+    const QString folder = QCoreApplication::applicationDirPath() + u"/matrix sources";
+    QDir().mkpath(folder);
+    const QString path = folder + u'/' + name + u".mp4";
+    if (QFileInfo::exists(path))
+        return path;
+    const QString own =
+        QStringLiteral("%1/.%2.%3.mp4").arg(folder, name).arg(QCoreApplication::applicationPid());
+    const QString stored = own + u".stored.mp4";
+    const bool wide = name == u"wide";
+    const QString picture =
+        wide ? QStringLiteral("color=c=0x808080:size=1280x720:rate=25:duration=1")
+             : QStringLiteral("color=c=0x808080:size=1920x1080:rate=25:duration=1,"
+                              "drawbox=x=0:y=0:w=300:h=300:color=white:t=fill");
+    const QStringList encode{"-nostdin",  "-v",
+                             "error",     "-y",
+                             "-f",        "lavfi",
+                             "-i",        picture,
+                             "-f",        "lavfi",
+                             "-i",        "sine=frequency=440:sample_rate=48000:duration=1",
+                             "-c:v",      "libx264",
+                             "-preset",   "ultrafast",
+                             "-pix_fmt",  "yuv420p",
+                             "-c:a",      "aac",
+                             "-shortest", wide ? own : stored};
+    QString output;
+    bool made = test::runProgram(QStringLiteral("ffmpeg"), encode, 120000, &output) == 0;
+    // FFmpeg writes the turn only when it copies the streams.
+    if (made && !wide)
+        made = test::runProgram(QStringLiteral("ffmpeg"),
+                                {"-nostdin", "-v", "error", "-y", "-i", stored, "-c", "copy",
+                                 "-metadata:s:v:0", "rotate=90", own},
+                                120000, &output) == 0;
+    QFile::remove(stored);
+    if (!made || !QFile::rename(own, path)) {
+        QFile::remove(own);
+        *error = output;
+        return QFileInfo::exists(path) ? path : QString();
+    }
+    return path;
+}
+
+// A converted picture: its frame, its pixels' shape and the part that is not black bars.
+struct PictureArea {
+    int width = 0;
+    int height = 0;
+    double pixelAspect = 1;
+    int activeWidth = 0;
+    int activeHeight = 0;
+    int activeX = 0;
+    int activeY = 0;
+    QString error;
+    QByteArray levels; // the first picture's grey levels, row by row
+
+    int level(int x, int y) const { return quint8(levels[qsizetype(y) * width + x]); }
+    double shownAspect() const {
+        return activeHeight > 0 ? activeWidth * pixelAspect / activeHeight : 0;
+    }
+};
+
+PictureArea measurePicture(const QString& file) {
+    PictureArea area;
+    QString output;
+    if (test::runProgram(QStringLiteral("ffprobe"),
+                         {"-v", "error", "-select_streams", "v:0", "-show_entries",
+                          "stream=width,height,sample_aspect_ratio", "-of", "csv=p=0", file},
+                         60000, &output) != 0) {
+        area.error = output;
+        return area;
+    }
+    const QStringList fields = output.trimmed().split(u',');
+    if (fields.size() < 2) {
+        area.error = output;
+        return area;
+    }
+    area.width = fields[0].toInt();
+    area.height = fields[1].toInt();
+    if (fields.size() > 2) {
+        const QStringList ratio = fields[2].split(u':');
+        if (ratio.size() == 2 && ratio[0].toDouble() > 0 && ratio[1].toDouble() > 0)
+            area.pixelAspect = ratio[0].toDouble() / ratio[1].toDouble();
+    }
+    // The first picture in grey levels, one byte a pixel.
+    const QString frame = file + u".gray";
+    if (test::runProgram(QStringLiteral("ffmpeg"),
+                         {"-nostdin", "-v", "error", "-y", "-i", file, "-frames:v", "1", "-f",
+                          "rawvideo", "-pix_fmt", "gray", frame},
+                         60000, &output) != 0) {
+        area.error = output;
+        return area;
+    }
+    QFile pixels(frame);
+    if (!pixels.open(QIODevice::ReadOnly)) {
+        area.error = QStringLiteral("no picture");
+        return area;
+    }
+    area.levels = pixels.readAll();
+    if (area.levels.size() != qsizetype(area.width) * area.height) {
+        area.error = QStringLiteral("%1 bytes for a %2x%3 picture")
+                         .arg(area.levels.size())
+                         .arg(area.width)
+                         .arg(area.height);
+        return area;
+    }
+    // Bars are black (16), the picture grey (126) or white; along the middle lines the
+    // picture starts where the level passes halfway.
+    const auto isPicture = [&](int x, int y) { return area.level(x, y) > 71; };
+    int first = area.width;
+    int last = -1;
+    for (int x = 0; x < area.width; ++x)
+        if (isPicture(x, area.height / 2)) {
+            first = std::min(first, x);
+            last = x;
+        }
+    area.activeX = first;
+    area.activeWidth = std::max(0, last - first + 1);
+    first = area.height;
+    last = -1;
+    for (int y = 0; y < area.height; ++y)
+        if (isPicture(area.activeX + area.activeWidth / 2, y)) {
+            first = std::min(first, y);
+            last = y;
+        }
+    area.activeY = first;
+    area.activeHeight = std::max(0, last - first + 1);
+    return area;
+}
+
+// One row's conversion of a source through the real fp.dll, the row's option set with one item
+// changed where `item` names one.
+struct ShapeRun {
+    int exitCode = -1;
+    QString output;
+    QString commandText;
+    QString file;
+    QString videoSize;
+};
+
+ShapeRun convertForShape(int row, const QString& source, const QString& folder,
+                         const ItemAddress* item = nullptr, const QString& value = {}) {
+    ShapeRun run;
+    OptionSheet sheet;
+    fillInitialSheet(sheet);
+    applyOptionSet(sheet, ProfileIndex(row));
+    if (item && !sheet.SetValue(sheet.itemAt(*item), value))
+        return run;
+    const auto values = readOptionValues(sheet);
+    const auto options = values ? JobOptions::fromValues(*values) : std::nullopt;
+    if (!options)
+        return run;
+    run.videoSize = values->videoSize;
+    EncoderJob job;
+    job.profileIndex = ProfileIndex(row);
+    job.inputPath = source;
+    job.durationSeconds = 1;
+    job.outputPath =
+        QDir(folder).filePath(u"shape" + Catalogue::outputExtension(QString::fromLatin1(
+                                             Catalogue::row(ProfileIndex(row))->caption)));
+    job.programFolder = QStringLiteral(VIDORA_PROGRAM_DIR);
+    job.statsFolder = folder;
+    job.threads = 2;
+    const auto command = BuildEncoderCommandLine(job, *options);
+    if (!command)
+        return run;
+    run.commandText = command->text;
+    run.file = job.outputPath;
+    run.exitCode = test::runProgram(command->program, command->arguments, 300000, &run.output);
+    return run;
+}
+
+std::vector<int> videoRows() {
+    std::vector<int> rows;
+    for (int row = 0; row < Catalogue::rowCount(); ++row) {
+        // Rows from 94 on write sound only.
+        if (Catalogue::row(ProfileIndex(row))->kind == RowKind::Profile && row < 94)
+            rows.push_back(row);
+    }
+    return rows;
+}
+
+class PictureShape : public ::testing::TestWithParam<int> {};
+
+} // namespace
+
+// A 16:9 source through every video row: the row's frame, and inside it the picture at 16:9.
+TEST_P(PictureShape, AWidePictureKeepsItsShapeInTheRowsFrame) {
+    QString error;
+    const QString source = shapeSource(QStringLiteral("wide"), &error);
+    ASSERT_FALSE(source.isEmpty()) << error.toStdString();
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const ShapeRun run = convertForShape(GetParam(), source, folder.path());
+    ASSERT_EQ(run.exitCode, 0) << run.commandText.toStdString() << "\n"
+                               << run.output.right(3000).toStdString();
+    const PictureArea area = measurePicture(run.file);
+    ASSERT_TRUE(area.error.isEmpty()) << area.error.toStdString();
+    EXPECT_EQ(QStringLiteral("%1x%2").arg(area.width).arg(area.height), run.videoSize);
+    EXPECT_NEAR(area.shownAspect() / (16.0 / 9.0), 1.0, 0.02)
+        << area.activeWidth << "x" << area.activeHeight << " of " << area.width << "x"
+        << area.height << ", pixels " << area.pixelAspect << "\n"
+        << run.commandText.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(VideoRows, PictureShape, ::testing::ValuesIn(videoRows()),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return "row" + std::to_string(info.param);
+                         });
+
+// A phone's portrait video stands upright in a landscape frame, between bars, with its white
+// square where the upright picture has it: a quarter turn to the left takes the stored top
+// left corner to the bottom left.
+TEST(PictureShapes, APhoneVideoStandsUprightBetweenBars) {
+    QString error;
+    const QString source = shapeSource(QStringLiteral("phone grey"), &error);
+    ASSERT_FALSE(source.isEmpty()) << error.toStdString();
+    QString turn;
+    test::runProgram(
+        QStringLiteral("ffprobe"),
+        {"-v", "error", "-show_entries", "stream_side_data=rotation", "-of", "csv=p=0", source},
+        60000, &turn);
+    ASSERT_EQ(turn.trimmed(), QStringLiteral("90")) << "the source is not turned as made";
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const int row = 93; // "Customized MP4 Movie(*.mp4)", a 4:3 frame
+    const ShapeRun run = convertForShape(row, source, folder.path());
+    ASSERT_EQ(run.exitCode, 0) << run.output.right(3000).toStdString();
+    const PictureArea area = measurePicture(run.file);
+    ASSERT_TRUE(area.error.isEmpty()) << area.error.toStdString();
+    EXPECT_EQ(QStringLiteral("%1x%2").arg(area.width).arg(area.height), run.videoSize);
+    // The picture fills the height; its bars are left and right.
+    EXPECT_EQ(area.activeHeight, area.height);
+    EXPECT_NEAR(area.shownAspect() / (9.0 / 16.0), 1.0, 0.03) << area.activeWidth;
+    EXPECT_NEAR(area.activeX, (area.width - area.activeWidth) / 2, 2);
+
+    const auto level = [&](int x, int y) { return area.level(x, y); };
+    const int left = area.activeX + 4;
+    const int right = area.activeX + area.activeWidth - 5;
+    const auto grey = [](int value) { return value > 90 && value < 170; };
+    EXPECT_GT(level(left, area.height - 6), 200) << "no white square at the bottom left";
+    EXPECT_TRUE(grey(level(left, 5))) << "the top left is not grey: the picture is turned wrongly";
+    EXPECT_TRUE(grey(level(right, area.height - 6)));
+    EXPECT_TRUE(grey(level(right, 5)));
+    // The bars are black.
+    EXPECT_LT(level(1, area.height / 2), 40);
+    EXPECT_LT(level(area.width - 2, area.height / 2), 40);
+}
+
+// "Original" gives the source's own frame, with nothing cut and no bars.
+TEST(PictureShapes, OriginalKeepsTheSourcesSize) {
+    QString error;
+    const QString source = shapeSource(QStringLiteral("wide"), &error);
+    ASSERT_FALSE(source.isEmpty()) << error.toStdString();
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    for (int row : {82, 89, 90, 91, 92, 93}) {
+        const ShapeRun run =
+            convertForShape(row, source, folder.path(), &kVideoSize, QStringLiteral("Original"));
+        ASSERT_EQ(run.videoSize, QStringLiteral("Original")) << row;
+        ASSERT_EQ(run.exitCode, 0) << run.commandText.toStdString() << "\n"
+                                   << run.output.right(3000).toStdString();
+        const PictureArea area = measurePicture(run.file);
+        ASSERT_TRUE(area.error.isEmpty()) << area.error.toStdString();
+        EXPECT_EQ(area.width, 1280) << row;
+        EXPECT_EQ(area.height, 720) << row;
+        EXPECT_EQ(area.activeWidth, 1280) << row;
+        EXPECT_EQ(area.activeHeight, 720) << row;
+        EXPECT_NEAR(area.pixelAspect, 1.0, 0.001) << row;
+    }
+}

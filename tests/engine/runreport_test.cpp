@@ -61,6 +61,13 @@ TEST(FailureText, GivesAReasonAndTheEncodersLastMeaningfulLine) {
               QStringLiteral("The encoder failed (exit code 1)\nUnknown encoder 'libfaac'"));
     EXPECT_EQ(encoderFailureText(2, false, QByteArray()),
               QStringLiteral("The encoder failed (exit code 2)"));
+    // fp.dll's verdict on an output that holds less than the clip, and where it was kept.
+    EXPECT_EQ(encoderFailureText(1, false,
+                                 "frame=   75 fps=0.0 q=-1.0 Lsize=      93kB time=00:00:03.00\r\n"
+                                 "The output is shorter than the clip: 3 s of 10 s\n"
+                                 "fp.dll: the short output was kept as \"/v/ten_New.mp4\"\n"),
+              QStringLiteral("The output is shorter than the clip: 3 s of 10 s\n"
+                             "fp.dll: the short output was kept as \"/v/ten_New.mp4\""));
 }
 
 TEST(FailureText, LastMeaningfulLineSkipsBannerStreamsAndProgress) {

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QMimeDatabase>
 #include <QSet>
 #include <QTemporaryDir>
 #include <cstdio>
@@ -14,22 +15,25 @@
 namespace vidora {
 namespace {
 
-TEST(OpenDialog, TitleAndTheSeventeenLabelsInOrder) {
+TEST(OpenDialog, TitleAndTheEighteenLabelsInOrder) {
     EXPECT_EQ(QString::fromUtf16(OpenDialogTitle), "Open Video File");
     const QList<DialogFilter>& filters = openDialogFilters();
-    ASSERT_EQ(filters.size(), 17);
+    ASSERT_EQ(filters.size(), 18);
     EXPECT_EQ(filters[0].label, "All supported media files");
     EXPECT_EQ(filters[1].label, "Windows Media files (*.avi;*.wmv;*.wma;*.asf;*.ms-dvr;*.dvr-ms)");
     EXPECT_EQ(filters[7].label, "Sony High Definition Video File (*.m2ts;*.mts;*.tod)");
     EXPECT_EQ(filters[13].label, "DVD-VR Video File(*.vro)");
     EXPECT_EQ(filters[15].label, "Other Video File(*.dr;*.amv)");
-    EXPECT_EQ(filters[16].label, "All files (*.*)");
+    EXPECT_EQ(filters[16].label,
+              "Other media files (*.webm;*.weba;*.mka;*.m4a;*.opus;*.flac;*.oga;*.mxf;*.y4m;"
+              "*.hevc;*.h264;*.ivf;*.wav;*.mp3;*.aac)");
+    EXPECT_EQ(filters[17].label, "All files (*.*)");
 }
 
-// The labels of filters 2 to 16 name their own patterns; what they select must be just that.
+// The labels of filters 2 to 17 name their own patterns; what they select must be just that.
 TEST(OpenDialog, EachLabelledFilterSelectsThePatternsItsLabelNames) {
     const QList<DialogFilter>& filters = openDialogFilters();
-    for (int i = 1; i <= 15; ++i) {
+    for (int i = 1; i <= 16; ++i) {
         const QString& label = filters[i].label;
         const qsizetype open = label.lastIndexOf(u'(');
         ASSERT_GT(open, 0) << label.toStdString();
@@ -43,21 +47,21 @@ TEST(OpenDialog, EachLabelledFilterSelectsThePatternsItsLabelNames) {
 TEST(OpenDialog, TheFirstFilterSelectsEveryNamedExtension) {
     const QList<DialogFilter>& filters = openDialogFilters();
     QSet<QString> named;
-    for (int i = 1; i <= 15; ++i)
+    for (int i = 1; i <= 16; ++i)
         for (const QString& pattern : filters[i].patterns)
             named.insert(pattern);
     const QStringList all = filters[0].patterns;
-    EXPECT_EQ(all.size(), 48);
+    EXPECT_EQ(all.size(), 63);
     EXPECT_EQ(QSet<QString>(all.begin(), all.end()), named);
     EXPECT_EQ(all.first(), "*.avi");
-    EXPECT_EQ(all.last(), "*.nsv");
+    EXPECT_EQ(all.last(), "*.aac");
 }
 
 TEST(OpenDialog, NameFiltersKeepTheLabelAndListPatternsWithBlanks) {
     const QStringList filters = openDialogNameFilters();
-    ASSERT_EQ(filters.size(), 17);
+    ASSERT_EQ(filters.size(), 18);
     EXPECT_EQ(filters[4], "Flash Video files (*.flv;*.f4v) (*.flv *.f4v)");
-    EXPECT_EQ(filters[16], "All files (*.*) (*)");
+    EXPECT_EQ(filters[17], "All files (*.*) (*)");
     EXPECT_TRUE(filters[0].startsWith("All supported media files (*.avi *.wmv *.wma *.asf "));
 }
 
@@ -72,14 +76,14 @@ TEST(OpenDialog, QtsDialogShowsTheExactLabelsAndFiltersByThePatterns) {
     const QList<DialogFilter>& filters = openDialogFilters();
     auto* combo = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
     ASSERT_NE(combo, nullptr);
-    ASSERT_EQ(combo->count(), 17);
-    for (int i = 0; i < 17; ++i)
+    ASSERT_EQ(combo->count(), 18);
+    for (int i = 0; i < 18; ++i)
         EXPECT_EQ(combo->itemText(i), filters[i].label);
     EXPECT_EQ(combo->currentIndex(), 0);
 
     auto* model = dialog.findChild<QFileSystemModel*>();
     ASSERT_NE(model, nullptr);
-    for (int i = 0; i < 17; ++i) {
+    for (int i = 0; i < 18; ++i) {
         dialog.selectNameFilter(openDialogNameFilters()[i]);
         EXPECT_EQ(model->nameFilters(), filters[i].patterns) << filters[i].label.toStdString();
     }
@@ -90,10 +94,14 @@ TEST(OpenDialog, QtsDialogShowsTheExactLabelsAndFiltersByThePatterns) {
     EXPECT_TRUE(matches(0, "holiday.avi"));
     EXPECT_TRUE(matches(0, "HOLIDAY.MKV"));
     EXPECT_TRUE(matches(0, "show.dvr-ms"));
+    EXPECT_TRUE(matches(0, "download.webm"));
+    EXPECT_TRUE(matches(0, "Phone Clip.M4V"));
+    EXPECT_TRUE(matches(16, "voice.opus"));
+    EXPECT_FALSE(matches(16, "clip.avi"));
     EXPECT_FALSE(matches(0, "notes.txt"));
     EXPECT_FALSE(matches(0, "clip.swf")); // only a drop takes SWF
-    EXPECT_TRUE(matches(16, "README"));   // every file, with or without a dot
-    EXPECT_TRUE(matches(16, "notes.txt"));
+    EXPECT_TRUE(matches(17, "README"));   // every file, with or without a dot
+    EXPECT_TRUE(matches(17, "notes.txt"));
 }
 
 TEST(Drop, AcceptsTheVideoEndingsInAnyCaseWithOrWithoutADot) {
@@ -102,25 +110,71 @@ TEST(Drop, AcceptsTheVideoEndingsInAnyCaseWithOrWithoutADot) {
           "/v/a.mpeg", "/v/a.rm", "/v/a.Rmvb", "/v/a.mp4", "/v/a.3gp", "/v/a.3g2", "/v/a.swf",
           "/v/a.mkv", "/v/a.divx", "/v/STORM", "/v/clipavi", "/v/ünïcode 動画.AvI"})
         EXPECT_TRUE(isAcceptedDropPath(path)) << path.toStdString();
-    for (const QString path : {"/v/a.txt", "/v/a.avi.txt", "/v/a.m2ts", "/v/a.ogg", "/v/a.wma",
-                               "/v/a.avi ", "/v/a", "", "/v/a.mp3"})
+    // Every ending the open dialog offers, after its dot.
+    for (const QString path :
+         {"/v/a.webm", "/v/a.M4V", "/v/a.m2ts", "/v/a.ogg", "/v/a.wma", "/v/a.mp3", "/v/a.ts",
+          "/v/a.opus", "/v/a.flac", "/v/a.y4m", "/v/a.dvr-ms", "/v/a b.h264", "/v/a.Mts"})
+        EXPECT_TRUE(isAcceptedDropPath(path)) << path.toStdString();
+    for (const QString path : {"/v/a.txt", "/v/a.avi.txt", "/v/a.avi ", "/v/a", "", "/v/cats",
+                               "/v/cliph264", "/v/a.webm.part", "/v/opus"})
         EXPECT_FALSE(isAcceptedDropPath(path)) << path.toStdString();
 }
 
-TEST(Drop, StopsAtTheFirstRefusedPath) {
-    const DropDecision mixed = acceptDroppedPaths({"/v/a.avi", "/v/notes.txt", "/v/b.mp4"});
-    EXPECT_EQ(mixed.accepted, QStringList{"/v/a.avi"});
-    EXPECT_TRUE(mixed.refused);
-
-    const DropDecision first = acceptDroppedPaths({"/v/notes.txt", "/v/b.mp4"});
-    EXPECT_TRUE(first.accepted.isEmpty());
-    EXPECT_TRUE(first.refused);
+TEST(Drop, KeepsEveryAcceptedPathAndNamesTheRefusedOnes) {
+    const DropDecision mixed =
+        acceptDroppedPaths({"/v/a.avi", "/v/notes.txt", "/v/b.mp4", "/v/c.webm", "/v/list.pdf"});
+    EXPECT_EQ(mixed.accepted, QStringList({"/v/a.avi", "/v/b.mp4", "/v/c.webm"}));
+    EXPECT_EQ(mixed.refused, QStringList({"/v/notes.txt", "/v/list.pdf"}));
+    const QString message = refusedDropMessage(mixed.refused);
+    EXPECT_TRUE(message.startsWith(u"Only Video files are allowed!")) << message.toStdString();
+    EXPECT_TRUE(message.contains(u"/v/notes.txt") && message.contains(u"/v/list.pdf"));
+    EXPECT_FALSE(message.contains(u"a.avi"));
 
     const DropDecision fine = acceptDroppedPaths({"/v/b.mp4", "/v/a.avi", "/v/b.mp4"});
     EXPECT_EQ(fine.accepted, QStringList({"/v/b.mp4", "/v/a.avi", "/v/b.mp4"}));
-    EXPECT_FALSE(fine.refused);
+    EXPECT_TRUE(fine.refused.isEmpty());
 
     EXPECT_EQ(QString::fromUtf16(OnlyVideoFilesMessage), "Only Video files are allowed!");
+}
+
+// The MIME types of the installed desktop entry: the file manager hands the program only files
+// of these types, so each must be one the program takes, and each ending it takes that the
+// shared MIME database knows must have its type declared.
+TEST(DesktopEntry, DeclaresTheTypesOfTheAcceptedEndingsAndNoOther) {
+    QFile entry(QStringLiteral(VIDORA_SOURCE_DIR "/resources/desktop/vidora.desktop.in"));
+    ASSERT_TRUE(entry.open(QIODevice::ReadOnly | QIODevice::Text));
+    QStringList declared;
+    for (const QByteArray& line : entry.readAll().split('\n'))
+        if (line.startsWith("MimeType="))
+            declared = QString::fromUtf8(line.mid(9)).split(u';', Qt::SkipEmptyParts);
+    ASSERT_FALSE(declared.isEmpty());
+
+    const QMimeDatabase database;
+    QSet<QString> declaredNames;
+    for (const QString& name : declared) {
+        const QMimeType type = database.mimeTypeForName(name);
+        ASSERT_TRUE(type.isValid()) << name.toStdString();
+        declaredNames.insert(type.name());
+        // A type the program would refuse: not even its usual ending is taken.
+        EXPECT_TRUE(isAcceptedDropPath(u"/v/file." + type.preferredSuffix()))
+            << name.toStdString() << " ." << type.preferredSuffix().toStdString();
+    }
+    // By the ending alone the database takes ".mod" for tracker music and ".ts" for a Qt
+    // translation; to the program they are a camcorder's MPEG-2 file and a transport stream,
+    // whose MPEG types are declared.
+    const QSet<QString> otherMeaning{QStringLiteral("mod"), QStringLiteral("ts")};
+    for (const QString& pattern : openDialogFilters().front().patterns) {
+        const QString ending = pattern.mid(2);
+        if (otherMeaning.contains(ending))
+            continue;
+        const QMimeType type =
+            database.mimeTypeForFile(u"file." + ending, QMimeDatabase::MatchExtension);
+        if (type.isDefault())
+            continue;
+        EXPECT_TRUE(declaredNames.contains(type.name()))
+            << ending.toStdString() << " is " << type.name().toStdString();
+    }
+    EXPECT_TRUE(declaredNames.contains(QStringLiteral("video/webm")));
 }
 
 TEST(Refusal, NamesThatBreakTheListAndFilesThatAreNoFilesAreRefused) {

@@ -89,6 +89,41 @@ TEST_F(ProbeE2E, VideoFilesWithSoundGetEveryColumn) {
     EXPECT_EQ(second.videoTime, "0:00:03");
 }
 
+// A DVD or camcorder file, for which MPlayer reports a length of 0, gets the length ffprobe
+// finds; a phone's portrait video, stored lying on its side, the size it is shown at.
+TEST_F(ProbeE2E, ProgramStreamsAndTurnedPicturesAreListedAsTheyPlay) {
+    const QString mpg = path(QStringLiteral("camcorder -1 ä.mpg"));
+    ASSERT_EQ(test::runProgram(QStringLiteral("ffmpeg"),
+                               {"-nostdin", "-v", "error", "-f", "lavfi", "-i",
+                                "testsrc=size=320x240:rate=25:duration=12", "-f", "lavfi", "-i",
+                                "sine=sample_rate=48000:duration=12", "-c:v", "mpeg2video", "-c:a",
+                                "ac3", "-f", "vob", mpg},
+                               120000),
+              0);
+    const QString stored = path(QStringLiteral("stored.mp4"));
+    const QString phone = path(QStringLiteral("phone.mp4"));
+    ASSERT_EQ(test::runProgram(QStringLiteral("ffmpeg"),
+                               {"-nostdin", "-v", "error", "-f", "lavfi", "-i",
+                                "testsrc=size=1920x1080:rate=25:duration=2", "-c:v", "libx264",
+                                "-preset", "ultrafast", stored},
+                               120000),
+              0);
+    // FFmpeg writes the turn only when it copies the streams.
+    ASSERT_EQ(test::runProgram(QStringLiteral("ffmpeg"),
+                               {"-nostdin", "-v", "error", "-i", stored, "-c", "copy",
+                                "-metadata:s:v:0", "rotate=90", phone},
+                               120000),
+              0);
+    JobList list;
+    ASSERT_EQ(probe(list, {mpg, phone, stored}), 3);
+    EXPECT_EQ(list.at(0).end, QStringLiteral("0:00:12"));
+    EXPECT_EQ(list.at(0).videoTime, QStringLiteral("0:00:12"));
+    EXPECT_EQ(list.at(0).size, QStringLiteral("320x240"));
+    EXPECT_EQ(list.at(1).size, QStringLiteral("1080x1920"));
+    EXPECT_EQ(list.at(1).end, QStringLiteral("0:00:02"));
+    EXPECT_EQ(list.at(2).size, QStringLiteral("1920x1080"));
+}
+
 // A file of sound alone: no size and no format, but its length (mp.dll lets the identify run
 // decode the sound, without which MPlayer 1.5 reports none), so it can be converted.
 TEST_F(ProbeE2E, AnAudioOnlyFileGetsItsLengthButNoSizeOrFormat) {

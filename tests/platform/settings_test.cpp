@@ -92,5 +92,19 @@ TEST_F(SettingsTest, WritersStoreTheFileFormat) {
     EXPECT_EQ(settings.outputFolder(), QStringLiteral("/home/me/Videos é"));
 }
 
+TEST_F(SettingsTest, FinishedDownloadsGoToTheJobListOnlyWhenAOneIsStored) {
+    EXPECT_FALSE(Settings(path()).addDownloadsToJobList());
+    for (const char* stored : {"adddownloads=true\n", "adddownloads=2\n", "adddownloads=\n"}) {
+        writeFile(QByteArray(QByteArray("[set]\n") + stored).constData());
+        EXPECT_FALSE(Settings(path()).addDownloadsToJobList()) << stored;
+    }
+    const Settings settings(path());
+    ASSERT_TRUE(settings.setAddDownloadsToJobList(true));
+    EXPECT_EQ(fileBytes(), QByteArray("[set]\nadddownloads=1\n"));
+    EXPECT_TRUE(settings.addDownloadsToJobList());
+    ASSERT_TRUE(settings.setAddDownloadsToJobList(false));
+    EXPECT_FALSE(settings.addDownloadsToJobList());
+}
+
 } // namespace
 } // namespace vidora

@@ -8,7 +8,9 @@
 #include "launcher/FileIdentity.h"
 #include "launcher/LauncherOptions.h"
 #include "launcher/OutputFiles.h"
+#include "launcher/OutputLength.h"
 #include "launcher/OutputReport.h"
+#include "launcher/PictureFit.h"
 #include "launcher/PlayerArguments.h"
 #include "launcher/Progress.h"
 #include "launcher/SourceProbe.h"
@@ -139,8 +141,6 @@ TEST(EncoderArguments, iPadRowBecomesACompleteFfmpegLine) {
                                                                "1",
                                                                "-progress",
                                                                "pipe:3",
-                                                               "-ss",
-                                                               "0",
                                                                "-i",
                                                                "/in/a.avi",
                                                                "-f",
@@ -169,6 +169,8 @@ TEST(EncoderArguments, iPadRowBecomesACompleteFfmpegLine) {
                                                                "768000",
                                                                "-r",
                                                                "25",
+                                                               "-ss",
+                                                               "0",
                                                                "-t",
                                                                "95",
                                                                "-s",
@@ -183,6 +185,8 @@ TEST(EncoderArguments, iPadRowBecomesACompleteFfmpegLine) {
                                                                "/App/curconvert.log",
                                                                "-pix_fmt",
                                                                "yuv420p",
+                                                               "-vf",
+                                                               pictureFitFilter("1024x768", "4:3"),
                                                                "/out/a.mp4"}));
     EXPECT_THAT(call.inputs, ElementsAre("/in/a.avi"));
     EXPECT_THAT(call.outputs, ElementsAre("/out/a.mp4"));
@@ -283,6 +287,9 @@ TEST(EncoderArguments, StartMovesBeforeTheInputAndLengthStaysWithTheOutput) {
 }
 
 TEST(EncoderArguments, StartStaysWhereMovingItWouldChangeItsMeaning) {
+    // A start of 0 seeks nothing; a raw stream asked to seek there gives no picture at all.
+    EXPECT_THAT(translateEncoderArguments({"-i", "in.h264", "-ss", "0", "out.mp4"}).arguments,
+                ElementsAre("-y", "-vstats_version", "1", "-i", "in.h264", "-ss", "0", "out.mp4"));
     // An input that already seeks: the two would add up.
     const Arguments seeking = {"-ss", "3", "-i", "in.avi", "-ss", "10", "out.mp4"};
     EXPECT_THAT(translateEncoderArguments(seeking).arguments,
@@ -917,7 +924,9 @@ TEST(EncoderOutput, OnlyARunToItsEndKeepsItsOutput) {
 TEST(SourceProbe, TheSoundIsThatOfTheStreamFfmpegPicks) {
     EXPECT_THAT(sourceProbeArguments("-in.avi", ""),
                 ElementsAre("-v", "error", "-show_entries",
-                            "stream=codec_type,sample_rate,channels:stream_disposition=default",
+                            "stream=codec_type,sample_rate,channels,width,height,sample_aspect_"
+                            "ratio:stream_disposition=default:stream_side_data=rotation:format="
+                            "duration",
                             "-of", "compact=p=0", "-i", "-in.avi"));
     EXPECT_EQ(valueOf(sourceProbeArguments("testsrc", "lavfi"), "-f"), "lavfi");
 
@@ -943,6 +952,136 @@ TEST(SourceProbe, TheSoundIsThatOfTheStreamFfmpegPicks) {
     EXPECT_TRUE(silent.known && silent.hasVideo && !silent.hasAudio);
     EXPECT_FALSE(parseSourceProbe("").known);
     EXPECT_FALSE(parseSourceProbe("garbage\n|=|\n").known);
+}
+
+TEST(SourceProbe, PictureShapeTurnAndLengthOfTheFirstVideoStream) {
+    // ffprobe 5: the turn on the stream's line.
+    const SourceFacts phone = parseSourceProbe(
+        "codec_type=video|width=1920|height=1080|sample_aspect_ratio=1:1|disposition:default=1|"
+        "rotation=-90\ncodec_type=audio|sample_rate=48000|channels=2|disposition:default=1\n"
+        "duration=12.500000\n");
+    EXPECT_EQ(phone.width, 1920);
+    EXPECT_EQ(phone.rotation, 270);
+    EXPECT_DOUBLE_EQ(phone.duration, 12.5);
+    EXPECT_EQ(displayedSize(phone).width, 1080);
+    EXPECT_EQ(displayedSize(phone).height, 1920);
+    // Newer versions: a side data line after its stream's; a second video stream changes
+    // nothing.
+    const SourceFacts later = parseSourceProbe(
+        "codec_type=video|width=720|height=576|sample_aspect_ratio=64:45|disposition:default=0\n"
+        "side_data_type=Display Matrix|rotation=90\n"
+        "codec_type=video|width=320|height=240|sample_aspect_ratio=N/A|disposition:default=0\n"
+        "side_data_type=Display Matrix|rotation=180\nduration=N/A\n");
+    EXPECT_EQ(later.rotation, 90);
+    EXPECT_EQ(later.pixelAspectNum, 64);
+    EXPECT_EQ(later.duration, 0);
+    // 720 * 64 / 45 = 1024, turned.
+    EXPECT_EQ(displayedSize(later).width, 576);
+    EXPECT_EQ(displayedSize(later).height, 1024);
+    const SourceFacts unknownShape = parseSourceProbe(
+        "codec_type=video|width=640|height=480|sample_aspect_ratio=0:1|rotation=45\n");
+    EXPECT_EQ(displayedSize(unknownShape).width, 640);
+    EXPECT_EQ(unknownShape.rotation, 0);
+    EXPECT_EQ(displayedSize(parseSourceProbe("codec_type=audio|channels=2\n")).width, 0);
+}
+
+TEST(PictureFit, ThePictureKeepsItsShapeInsideTheRowsFrame) {
+    // Square pixels: the frame's shape is its size's.
+    EXPECT_EQ(pictureFitFilter("320x240", ""),
+              "scale=w='max(2,min(320,2*round(240*dar/1/2)))':h='max(2,min(240,2*round(320*1/"
+              "dar/2)))',setsar=1,pad=320:240:(ow-iw)/2:(oh-ih)/2:black");
+    // A 720x480 frame shown at 16:9 has pixels 32:27 wide.
+    const std::string dvd = pictureFitFilter("720x480", "16:9");
+    EXPECT_NE(dvd.find("round(480*dar/1.18518519/2)"), std::string::npos) << dvd;
+    EXPECT_NE(dvd.find("setsar=1.18518519,pad=720:480:"), std::string::npos) << dvd;
+    EXPECT_EQ(pictureFitFilter("720x480", "16:9"), pictureFitFilter("720x480", "16/9"));
+    EXPECT_NE(pictureFitFilter("720x480", "1.5").find("setsar=1,"), std::string::npos);
+    EXPECT_EQ(pictureFitFilter("hd720", ""), "");
+    EXPECT_EQ(pictureFitFilter("320x240", "wide"), "");
+    EXPECT_EQ(pictureFitFilter("320x", ""), "");
+}
+
+TEST(PictureFit, OriginalIsTheSourcesShownSizeInEvenNumbers) {
+    SourceFacts source{true, true, true, 48000, 2};
+    source.width = 1280;
+    source.height = 720;
+    EXPECT_EQ(originalFrameSize(source), "1280x720");
+    source.rotation = 90;
+    EXPECT_EQ(originalFrameSize(source), "720x1280");
+    source = {true, true, false, 0, 0};
+    source.width = 720;
+    source.height = 576;
+    source.pixelAspectNum = 16;
+    source.pixelAspectDen = 11; // 1047.27 shown wide
+    EXPECT_EQ(originalFrameSize(source), "1048x576");
+    source.width = 321;
+    source.height = 577;
+    source.pixelAspectNum = 1;
+    source.pixelAspectDen = 1;
+    EXPECT_EQ(originalFrameSize(source), "322x578");
+    EXPECT_EQ(originalFrameSize({true, false, true, 44100, 2}), "");
+}
+
+TEST(EncoderArguments, OriginalSizeTakesTheSourcesAndTheFrameItsShape) {
+    const Arguments given = {"-i",       "/in/a.mkv", "-vcodec", "libx264",   "-s",
+                             "Original", "-aspect",   "4:3",     "/out/a.mp4"};
+    const EncoderCall unknown = translateEncoderArguments(given);
+    EXPECT_TRUE(unknown.needsSource);
+
+    SourceFacts source{true, true, true, 48000, 2};
+    source.width = 1280;
+    source.height = 720;
+    const EncoderCall known = translateEncoderArguments(given, -1, source);
+    EXPECT_FALSE(known.needsSource);
+    EXPECT_EQ(valueOf(known.arguments, "-s"), "1280x720");
+    EXPECT_EQ(positionOf(known.arguments, "-aspect"), -1);
+    EXPECT_EQ(valueOf(known.arguments, "-vf"), pictureFitFilter("1280x720", ""));
+    // An odd shown size meets the encoder's block size.
+    source.width = 1366;
+    source.height = 767;
+    EXPECT_EQ(valueOf(translateEncoderArguments(given, -1, source).arguments, "-s"), "1366x768");
+    // A sound file has no picture to size.
+    const EncoderCall sound = translateEncoderArguments(given, -1, {true, false, true, 44100, 2});
+    EXPECT_EQ(positionOf(sound.arguments, "-s"), -1);
+    EXPECT_EQ(positionOf(sound.arguments, "Original"), -1);
+}
+
+TEST(EncoderArguments, OnlyOutputsWithAPictureSizeAndNoFilterOfTheirOwnAreFitted) {
+    const auto filterOf = [](const Arguments& arguments) {
+        return valueOf(translateEncoderArguments(arguments).arguments, "-vf");
+    };
+    EXPECT_EQ(filterOf({"-i", "a", "-s", "352x240", "-aspect", "16:9", "o.mpg"}),
+              pictureFitFilter("352x240", "16:9"));
+    EXPECT_EQ(filterOf({"-i", "a", "-vcodec", "mpeg4", "o.avi"}), "(none)");
+    EXPECT_EQ(filterOf({"-i", "a", "-s", "352x240", "-vn", "o.mp3"}), "(none)");
+    EXPECT_EQ(filterOf({"-i", "a", "-s", "352x240", "-vf", "hflip", "o.avi"}), "hflip");
+    EXPECT_EQ(filterOf({"-i", "a", "-s", "352x240", "-filter_complex", "[0:v]hflip", "o.avi"}),
+              "(none)");
+}
+
+TEST(OutputLength, AClearlyShortOutputFailsItsJob) {
+    EXPECT_EQ(commandLineSeconds("12"), 12);
+    EXPECT_EQ(commandLineSeconds("1:02.5"), 62.5);
+    EXPECT_EQ(commandLineSeconds("1:00:00"), 3600);
+    EXPECT_FALSE(commandLineSeconds(""));
+    EXPECT_FALSE(commandLineSeconds("-5"));
+    EXPECT_FALSE(commandLineSeconds("12s"));
+
+    // -t asks one second past the list's whole-second end; the source ends first.
+    EXPECT_DOUBLE_EQ(expectedOutputSeconds(11, 0, 10.04), 10.04);
+    EXPECT_DOUBLE_EQ(expectedOutputSeconds(3, 2, 10), 3);
+    EXPECT_DOUBLE_EQ(expectedOutputSeconds(std::nullopt, 2, 12), 10);
+    EXPECT_DOUBLE_EQ(expectedOutputSeconds(4, 0, 0), 4);
+    EXPECT_DOUBLE_EQ(expectedOutputSeconds(std::nullopt, 0, 0), 0);
+
+    EXPECT_EQ(shortOutputReason(3, 10), "The output is shorter than the clip: 3 s of 10 s");
+    EXPECT_EQ(shortOutputReason(1, 12.4), "The output is shorter than the clip: 1 s of 12.4 s");
+    EXPECT_EQ(shortOutputReason(0, 1.5), "The output is shorter than the clip: 0 s of 1.5 s");
+    // Within a second, or within 5 % of a long clip: the encoder's rounding, not a cut.
+    EXPECT_EQ(shortOutputReason(9.1, 10), "");
+    EXPECT_EQ(shortOutputReason(96, 100), "");
+    EXPECT_EQ(shortOutputReason(0.5, 1), "");
+    EXPECT_EQ(shortOutputReason(10, 0), "");
 }
 
 // The Windows Media rows of the catalogue name no sample rate and no channel count.
@@ -1028,12 +1167,15 @@ TEST(EncoderArguments, PspOutputWithoutSoundGetsASilentTrack) {
         // The trim's start stays with the source.
         EXPECT_LT(positionOf(call.arguments, "-ss"), positionOf(call.arguments, "/in/a.mkv"));
     };
-    expectSilentTrack(translateEncoderArguments(given, -1, sourceWith(true, false)));
+    // The row's line starts at 5 s.
+    std::string trimmed = PspLine;
+    trimmed.replace(trimmed.find("-ss 0"), 5, "-ss 5");
+    expectSilentTrack(
+        translateEncoderArguments(encoderArguments(trimmed), -1, sourceWith(true, false)));
 
     // "Disable Audio": no probe is needed.
-    std::string disabled = PspLine;
-    disabled.replace(disabled.find("libfaac \""), 9, "libfaac -an  \"");
-    expectSilentTrack(translateEncoderArguments(encoderArguments(disabled)));
+    trimmed.replace(trimmed.find("libfaac \""), 9, "libfaac -an  \"");
+    expectSilentTrack(translateEncoderArguments(encoderArguments(trimmed)));
 }
 
 TEST(PlayerArguments, PreviewLinesLoseThePriorityAndGetAVideoOutputOfThisBuild) {
@@ -1042,10 +1184,42 @@ TEST(PlayerArguments, PreviewLinesLoseThePriorityAndGetAVideoOutputOfThisBuild) 
     Arguments arguments = splitCommandLine(playLine);
     arguments.erase(arguments.begin());
     EXPECT_THAT(translatePlayerArguments(arguments),
-                ElementsAreArray<std::string>(
-                    {"-ss", "12", "-wid", "41943047", "-framedrop", "-colorkey", "0",
-                     "-nokeepaspect", "-framedrop", "-autosync", "100", "-vo", "gl,xv,x11,",
-                     "-zoom", "-vf", "screenshot", "/home/jo/it's a -film ä.avi"}));
+                ElementsAreArray<std::string>({"-ss", "12", "-wid", "41943047", "-framedrop",
+                                               "-colorkey", "0", "-framedrop", "-autosync", "100",
+                                               "-vo", "gl,xv,x11,", "-zoom", "-vf", "screenshot",
+                                               "/home/jo/it's a -film ä.avi"}));
+    // A file of that name is still the file.
+    EXPECT_THAT(translatePlayerArguments({"-vo", "x11", "-nokeepaspect"}),
+                ElementsAre("-vo", "x11"));
+}
+
+TEST(PlayerArguments, IdentifyOutputGetsTheProbesLengthAndTheShownSize) {
+    const std::string programStream = "ID_VIDEO_WIDTH=720\nID_VIDEO_HEIGHT=576\nID_LENGTH=0.00\n";
+    EXPECT_TRUE(identifyNeedsProbe(programStream));
+    EXPECT_EQ(identifyCorrections(programStream, 11.968, 0), "ID_LENGTH=11.97\n");
+    // MPlayer's own length stands; a file without a picture gets no size.
+    EXPECT_EQ(identifyCorrections("ID_LENGTH=3.00\r\n", 4, 90), "");
+    EXPECT_FALSE(identifyNeedsProbe("ID_AUDIO_ID=0\nID_LENGTH=3.00\n"));
+    EXPECT_TRUE(identifyNeedsProbe("ID_AUDIO_ID=0\n"));
+    EXPECT_EQ(identifyCorrections("ID_AUDIO_ID=0\n", 7.5, 0), "ID_LENGTH=7.50\n");
+    EXPECT_EQ(identifyCorrections("ID_LENGTH=0.00\n", 0, 0), "");
+    // A picture stored lying on its side.
+    const std::string phone = "ID_VIDEO_WIDTH=1920\nID_VIDEO_HEIGHT=1080\nID_LENGTH=2.00\n";
+    EXPECT_EQ(identifyCorrections(phone, 2, 90), "ID_VIDEO_WIDTH=1080\nID_VIDEO_HEIGHT=1920\n");
+    EXPECT_EQ(identifyCorrections(phone, 2, 270), "ID_VIDEO_WIDTH=1080\nID_VIDEO_HEIGHT=1920\n");
+    EXPECT_EQ(identifyCorrections(phone, 2, 180), "");
+
+    EXPECT_TRUE(isIdentifyRun({"-identify", "-vo", "null", "a.avi"}));
+    EXPECT_FALSE(isIdentifyRun({"-vo", "null", "-identify"})); // a file of that name
+}
+
+TEST(PlayerArguments, APictureStoredTurnedIsShownUprightBeforeOtherFilters) {
+    const Arguments play = {"-wid", "7", "-vf", "screenshot", "/v/phone.mp4"};
+    EXPECT_THAT(uprightPicture(play, 90), ElementsAre("-wid", "7", "-vf", "screenshot", "-vf-pre",
+                                                      "rotate=2", "/v/phone.mp4"));
+    EXPECT_EQ(valueOf(uprightPicture(play, 270), "-vf-pre"), "rotate=1");
+    EXPECT_EQ(valueOf(uprightPicture(play, 180), "-vf-pre"), "flip,mirror");
+    EXPECT_EQ(uprightPicture(play, 0), play);
 }
 
 TEST(PlayerArguments, IdentifyLineDecodesSoundSoItsLengthIsReported) {

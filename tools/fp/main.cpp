@@ -23,10 +23,12 @@
 #include "launcher/FileIdentity.h"
 #include "launcher/LauncherOptions.h"
 #include "launcher/OutputFiles.h"
+#include "launcher/OutputLength.h"
 #include "launcher/OutputReport.h"
 #include "launcher/Progress.h"
 #include "launcher/SourceProbe.h"
 #include "launcher/ToolLookup.h"
+#include "launcher/ToolOutput.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -70,12 +72,6 @@ constexpr long long TerminateGraceMs = 2000;
 constexpr long long DrainMs = 1000;
 // A probe of the source that takes longer is given up; FFmpeg then meets the source as it is.
 constexpr long long ProbeTimeoutMs = 15000;
-
-long long nowMs() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
-}
 
 // A launcher started with a standard descriptor closed would hand that number to a pipe.
 void openStandardDescriptors() {
@@ -153,56 +149,39 @@ void prepareChild(pid_t launcher, std::initializer_list<std::pair<int, int>> mov
     sigprocmask(SIG_SETMASK, &startMask, nullptr);
 }
 
-// Runs ffprobe on the job's only input and reads what the row's limits need to know.
-SourceFacts probeSource(const std::string& ffprobe, const EncoderCall& call, pid_t launcher,
-                        const sigset_t& startMask) {
-    int output[2];
-    if (ffprobe.empty() || call.inputs.size() != 1 || pipe2(output, O_CLOEXEC) != 0) {
+// Runs ffprobe on a file (given with the -f its input had, empty for none) and reads what the
+// row's limits and the check of the output's length need to know.
+SourceFacts probeFile(const std::string& ffprobe, const std::string& file,
+                      const std::string& format, const sigset_t& startMask) {
+    const std::optional<std::string> text =
+        toolOutput(kProbe, ffprobe, sourceProbeArguments(file, format), ProbeTimeoutMs, &startMask);
+    return text ? parseSourceProbe(*text) : SourceFacts{};
+}
+
+// Why a finished output fails its job although FFmpeg succeeded: it holds clearly less of the
+// source than was asked for. Empty when it does not, or when its length or the source's cannot
+// be told.
+std::string shortOutputCheck(const std::string& ffprobe, const EncoderCall& call,
+                             const std::string& output, SourceFacts source,
+                             const sigset_t& startMask) {
+    if (call.inputs.size() != 1 || call.outputs.size() != 1 || !call.hasVideo) {
         return {};
     }
-    std::vector<std::string> arguments = sourceProbeArguments(call.inputs[0], call.inputFormat);
-    const pid_t child = fork();
-    if (child == 0) {
-        const int nothing = open("/dev/null", O_RDWR | O_CLOEXEC);
-        prepareChild(launcher, {{nothing, 0}, {output[1], 1}, {nothing, 2}}, startMask);
-        execTool(kProbe, ffprobe, arguments);
-    }
-    close(output[1]);
-    std::string text;
-    const long long deadline = nowMs() + ProbeTimeoutMs;
-    bool complete = child > 0;
-    while (complete) {
-        pollfd readable{output[0], POLLIN, 0};
-        const long long left = deadline - nowMs();
-        const int ready = left > 0 ? poll(&readable, 1, static_cast<int>(left)) : 0;
-        if (ready < 0 && errno == EINTR) {
-            continue;
-        }
-        if (ready <= 0) {
-            complete = false;
-            break;
-        }
-        char buffer[4096];
-        const ssize_t count = read(output[0], buffer, sizeof buffer);
-        if (count == 0) {
-            break;
-        }
-        if (count > 0 && text.size() < 65536) {
-            text.append(buffer, static_cast<std::size_t>(count));
-        }
-    }
-    close(output[0]);
-    if (child <= 0) {
+    const std::optional<double> asked = commandLineSeconds(call.clipLength);
+    if (!call.clipLength.empty() && !asked) {
         return {};
     }
-    if (!complete) {
-        kill(child, SIGKILL);
+    if (source.duration <= 0) {
+        source = probeFile(ffprobe, call.inputs[0], call.inputFormat, startMask);
     }
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    const double start = commandLineSeconds(call.clipStart).value_or(0);
+    const double expected = expectedOutputSeconds(asked, start, source.duration);
+    // Some containers (SWF) state no length at all.
+    const SourceFacts written = probeFile(ffprobe, output, {}, startMask);
+    if (!written.known || written.duration <= 0) {
+        return {};
     }
-    return complete && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? parseSourceProbe(text)
-                                                                     : SourceFacts{};
+    return shortOutputReason(written.duration, expected);
 }
 
 // Appends the launcher's own statistics lines; the file is emptied at the first line, as
@@ -305,7 +284,7 @@ EncoderEnd EncoderWatch::run() {
             watched.push_back({m_channels.progress, POLLIN, 0});
         }
         const int timeout =
-            m_deadline < 0 ? -1 : static_cast<int>(std::max(0LL, m_deadline - nowMs()));
+            m_deadline < 0 ? -1 : static_cast<int>(std::max(0LL, m_deadline - monotonicMs()));
         if (poll(watched.data(), watched.size(), timeout) < 0 && errno != EINTR) {
             break;
         }
@@ -323,7 +302,7 @@ EncoderEnd EncoderWatch::run() {
                 readProgress();
             }
         }
-        if (m_deadline >= 0 && nowMs() >= m_deadline) {
+        if (m_deadline >= 0 && monotonicMs() >= m_deadline) {
             nextStopStep();
         }
     }
@@ -349,7 +328,7 @@ void EncoderWatch::readSignals() {
         if (signalNumber == SIGCHLD) {
             if (!m_ended && waitpid(m_channels.encoder, &m_status, WNOHANG) > 0) {
                 m_ended = true;
-                m_deadline = nowMs() + DrainMs;
+                m_deadline = monotonicMs() + DrainMs;
             }
         } else if (m_ended) {
             continue;
@@ -362,7 +341,7 @@ void EncoderWatch::readSignals() {
             // FFmpeg stops on the signal; should it hang, it is killed in the end.
             if (m_stop != Stop::Kill) {
                 m_stop = Stop::Terminate;
-                m_deadline = nowMs() + QuitKeyGraceMs + TerminateGraceMs;
+                m_deadline = monotonicMs() + QuitKeyGraceMs + TerminateGraceMs;
             }
         }
     }
@@ -425,7 +404,7 @@ void EncoderWatch::stopInSteps() {
     }
     [[maybe_unused]] const ssize_t sent = write(m_channels.keys, "q", 1);
     m_stop = Stop::QuitKey;
-    m_deadline = nowMs() + QuitKeyGraceMs;
+    m_deadline = monotonicMs() + QuitKeyGraceMs;
 }
 
 void EncoderWatch::nextStopStep() {
@@ -438,7 +417,7 @@ void EncoderWatch::nextStopStep() {
     if (m_stop == Stop::QuitKey) {
         kill(m_channels.encoder, SIGTERM);
         m_stop = Stop::Terminate;
-        m_deadline = nowMs() + TerminateGraceMs;
+        m_deadline = monotonicMs() + TerminateGraceMs;
     } else if (m_stop == Stop::Terminate) {
         kill(m_channels.encoder, SIGKILL);
         m_stop = Stop::Kill;
@@ -461,7 +440,7 @@ std::uint64_t privateNameSeed() {
     }
     std::uint64_t seed = 0;
     if (getrandom(&seed, sizeof seed, 0) != static_cast<ssize_t>(sizeof seed)) {
-        seed = static_cast<std::uint64_t>(nowMs()) ^ (static_cast<std::uint64_t>(getpid()) << 32);
+        seed = static_cast<std::uint64_t>(monotonicMs()) ^ (static_cast<std::uint64_t>(getpid()) << 32);
     }
     return seed;
 }
@@ -520,8 +499,10 @@ int main(int argc, char** argv) {
     const LauncherOptions options = takeLauncherOptions(given);
     EncoderCall call =
         translateEncoderArguments(given, ProgressDescriptor, {}, options.profileItem);
-    if (call.needsSource) {
-        const SourceFacts source = probeSource(findOnPath(kProbe.name), call, launcher, startMask);
+    const std::string ffprobe = findOnPath(kProbe.name);
+    SourceFacts source;
+    if (call.needsSource && call.inputs.size() == 1) {
+        source = probeFile(ffprobe, call.inputs[0], call.inputFormat, startMask);
         if (source.known) {
             call =
                 translateEncoderArguments(given, ProgressDescriptor, source, options.profileItem);
@@ -575,7 +556,16 @@ int main(int argc, char** argv) {
             discardOutput(output);
             continue;
         }
-        const Publication published = publishOutput(output, options.replaceExisting);
+        const std::string shortReason =
+            shortOutputCheck(ffprobe, call, output.temporary, source, startMask);
+        // A short output is kept for the person to judge, but it never takes the place of
+        // another file.
+        const Publication published =
+            publishOutput(output, shortReason.empty() && options.replaceExisting);
+        if (!shortReason.empty()) {
+            printLine(shortReason);
+            exitCode = 1;
+        }
         if (!published.failure.empty()) {
             printLine(published.failure);
             exitCode = 1;

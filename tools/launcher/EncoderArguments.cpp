@@ -3,6 +3,8 @@
 #include "launcher/DeviceLimits.h"
 #include "launcher/EncoderLimits.h"
 #include "launcher/OutputFiles.h"
+#include "launcher/OutputLength.h"
+#include "launcher/PictureFit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -47,6 +49,8 @@ constexpr std::string_view ProfileNames[] = {"profile:v", "vprofile", "profile"}
 constexpr std::string_view LevelNames[] = {"level:v", "level"};
 constexpr std::string_view VideoTagNames[] = {"vtag", "tag:v"};
 constexpr std::string_view TargetNames[] = {"target"};
+constexpr std::string_view AspectNames[] = {"aspect", "aspect:v"};
+constexpr std::string_view VideoFilterNames[] = {"vf", "filter:v", "filter_complex", "lavfi"};
 
 struct CodecReplacement {
     std::string_view from;
@@ -255,7 +259,9 @@ void seekBeforeInput(ParsedLine& line) {
         return;
     }
     auto seek = std::find_if(outputOptions.rbegin(), outputOptions.rend(), isSeek);
-    if (seek == outputOptions.rend()) {
+    // A start of 0 needs no seek, and a stream that cannot seek (raw H.264) would give nothing
+    // when asked to.
+    if (seek == outputOptions.rend() || commandLineSeconds(seek->value) == 0.0) {
         return;
     }
     inputOptions.push_back(*seek);
@@ -461,6 +467,42 @@ bool fitLimits(FileGroup& output, const SourceFacts& source, int profileItem) {
     return fitSourceSound(output, audioCodec, format, source);
 }
 
+// "Original" as the size becomes the source's displayed size, whose shape is its own. False
+// when that needs facts about the source that were not given.
+bool sizeFromSource(FileGroup& output, const SourceFacts& source) {
+    const Option* size = lastOption(output.options, SizeNames);
+    if (!size || size->value != OriginalVideoSize) {
+        return true;
+    }
+    if (!source.known) {
+        return false;
+    }
+    const std::string frame = originalFrameSize(source);
+    std::erase_if(output.options, [&frame](const Option& option) {
+        return isOneOf(option.name, AspectNames) ||
+               (frame.empty() && isOneOf(option.name, SizeNames));
+    });
+    if (!frame.empty()) {
+        lastOption(output.options, SizeNames)->value = frame;
+    }
+    return true;
+}
+
+// The picture keeps its shape inside the frame the output's size and aspect name.
+void fitPicture(FileGroup& output) {
+    const Option* size = lastOption(output.options, SizeNames);
+    if (!size || hasFlag(output.options, "vn") ||
+        std::any_of(output.options.begin(), output.options.end(),
+                    [](const Option& option) { return isOneOf(option.name, VideoFilterNames); })) {
+        return;
+    }
+    const Option* aspect = lastOption(output.options, AspectNames);
+    const std::string filter = pictureFitFilter(size->value, aspect ? aspect->value : "");
+    if (!filter.empty()) {
+        output.options.push_back({"vf", true, filter});
+    }
+}
+
 // Whether the output needs a silent sound track: its container needs sound and it would have
 // none. Nothing is known when that depends on facts about the source that were not given.
 std::optional<bool> needsSilentSound(FileGroup& output, const SourceFacts& source) {
@@ -503,9 +545,10 @@ EncoderCall translateEncoderArguments(const std::vector<std::string>& arguments,
             continue;
         }
         replaceCodecs(group);
-        if (!fitLimits(group, source, profileItem)) {
+        if (!sizeFromSource(group, source) || !fitLimits(group, source, profileItem)) {
             call.needsSource = true;
         }
+        fitPicture(group);
         const std::optional<bool> silent = needsSilentSound(group, source);
         if (!silent) {
             call.needsSource = true;
@@ -548,6 +591,9 @@ EncoderCall translateEncoderArguments(const std::vector<std::string>& arguments,
     }
     append(call.arguments, line.trailing);
     call.statisticsFile = lastValue(line, "vstats_file");
+    call.clipStart = lastValue(line, "ss");
+    call.clipLength = lastValue(line, "t");
+    call.hasVideo = !hasOption(line, "vn");
     return call;
 }
 

@@ -22,6 +22,9 @@ struct EncoderCall {
     std::vector<std::string> outputs;              // every output file, in order, by its final name
     std::vector<TemporaryOutput> temporaryOutputs; // the outputs written in a private folder
     std::string statisticsFile;                    // the -vstats_file value, or empty
+    std::string clipStart;                         // the -ss value, or empty
+    std::string clipLength;                        // the -t value, or empty: to the source's end
+    bool hasVideo = true;                          // false when -vn leaves the picture out
     // The row's encoder or container has limits that depend on the source, and no facts about
     // it were given: translate again with the facts of the probe of the only input.
     bool needsSource = false;
@@ -35,7 +38,8 @@ struct EncoderCall {
 // brings rates, bitrates, channels and thread counts into what the chosen encoder and container
 // accept, adding a silent sound track where a container needs sound the source does not bring.
 // With the item number of the profile row (profileItem, 0 for none) it also fits the video to
-// the row's device.
+// the row's device. The picture keeps its shape inside the output's frame, and the size
+// "Original" takes the source's.
 // Every output file is to be written in a private folder (unless -n asks FFmpeg to keep existing
 // files, which then decides itself): the arguments still name the final file there. With a
 // progressDescriptor of 0 or more, FFmpeg also reports its progress to that descriptor.

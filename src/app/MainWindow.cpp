@@ -38,6 +38,7 @@
 #include <QMouseEvent>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace vidora {
 
@@ -284,6 +285,8 @@ void MainWindow::setRunning(bool running) {
         setWindowTitle(QStringLiteral("0% - Vidora"));
     } else {
         setWindowTitle(QStringLiteral("Vidora"));
+        if (!m_filesHandedOverDuringRun.isEmpty())
+            addDroppedFiles(std::exchange(m_filesHandedOverDuringRun, {}));
     }
 }
 
@@ -348,6 +351,11 @@ void MainWindow::addHandedOverFiles(const QStringList& paths) {
         showNormal();
     raise();
     activateWindow();
+    // The list takes no rows while a run goes on: the files wait for its end.
+    if (m_jobs.isLocked()) {
+        m_filesHandedOverDuringRun += paths;
+        return;
+    }
     // As if dropped: the probes run on without holding this call.
     addDroppedFiles(paths);
 }

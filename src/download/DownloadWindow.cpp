@@ -222,8 +222,13 @@ void DownloadWindow::download(const QString& link, const QString& fileName) {
         messages().error(QStringLiteral("Error-The link holds an escape that is not hexadecimal"));
         return;
     }
+    const QString folder = DownloadFolder();
+    if (folder.isEmpty()) {
+        messages().error(QString::fromUtf16(kNoHomeFolderText));
+        return;
+    }
     setTransferRunning(true);
-    DownloadToFile(m_pageTransfer, *decoded, DownloadFolder(), fileName, [this](int percent) {
+    DownloadToFile(m_pageTransfer, *decoded, folder, fileName, [this](int percent) {
         m_percent->setText(PercentText(percent));
         m_progress->setValue(percent);
     });

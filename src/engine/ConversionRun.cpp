@@ -68,6 +68,20 @@ void removeUnfinishedOutput(const QString& output) {
     QFile::remove(temporaryOutputPath(output));
 }
 
+// An encoder that does not answer its quit key (stopped, or hanging in its output) is asked
+// harder, a step at a time, until it has ended.
+void stopInSteps(ToolProcess& encoder) {
+    if (encoder.hasEnded())
+        return;
+    encoder.writeInput(TerminalKeyBytes(kQuitKey));
+    if (encoder.waitForEnd(ConversionRun::kStopStepMs))
+        return;
+    encoder.terminate();
+    if (encoder.waitForEnd(ConversionRun::kStopStepMs))
+        return;
+    encoder.kill();
+}
+
 } // namespace
 
 ConversionRun::ConversionRun(RunContext& context, QObject* parent)
@@ -101,6 +115,20 @@ void ConversionRun::abandon() {
 void ConversionRun::run() {
     if (m_running || m_context.jobCount() == 0)
         return;
+    // The settings are read once, before the first job. Without a folder to write into the run
+    // stops before it starts, with one message.
+    const Settings settings;
+    const QString outputFolder = settings.outputFolderOrVideos();
+    if (outputFolder.isEmpty()) {
+        messages().error(QString::fromUtf16(kNoHomeFolderText));
+        return;
+    }
+    if (const QString why = makeFolderWithParents(outputFolder); !why.isEmpty()) {
+        messages().error(
+            QStringLiteral("The output folder %1 cannot be made: %2").arg(outputFolder, why));
+        return;
+    }
+    m_outputFolder = outputFolder;
     m_abandoned = false;
     if (PreviewProcessId != 0)
         SendPlayerKey(kQuitKey);
@@ -114,9 +142,6 @@ void ConversionRun::run() {
     TotalPercent = 0;
     emit busyChanged(true);
 
-    // The settings are read once, before the first job.
-    const Settings settings;
-    m_outputFolder = settings.outputFolderOrVideos();
     // The list is locked while the run goes on: its files and clip lengths are known now.
     m_listedFiles.clear();
     m_laterJobsSeconds = 0;
@@ -147,13 +172,10 @@ ConversionRun::JobEnd ConversionRun::convertJob(int row) {
     emit trackProgressChanged(0);
     emit timeLeftTextChanged(QString());
     const QString input = m_context.jobPath(row);
-    const QFileInfo inputInfo(input);
-    // Only an ordinary, visible file is converted; anything else stops the run.
-    if (!inputInfo.isFile() || inputInfo.isHidden()) {
-        messages().error(QStringLiteral("Invalid input file name. ") + input);
-        emit busyChanged(false);
-        resetProgress();
-        return JobEnd::Stopped;
+    // A file deleted, or replaced by a folder, since it was added fails its own job only.
+    if (!QFileInfo(input).isFile()) {
+        failJob(row, QString::fromUtf16(FailureReason::InputGone));
+        return JobEnd::Done;
     }
     const PreparedJob job = prepareJob(row, input);
     // A job that cannot be prepared fails, and the run goes on with the next one.
@@ -175,6 +197,9 @@ ConversionRun::PreparedJob ConversionRun::prepareJob(int row, const QString& inp
         job.failure = why;
         return job;
     };
+    // A stored item number may name no row at all.
+    if (!Catalogue::row(Catalogue::profileIndex(m_context.selectedItemNumber())))
+        return failure(QString::fromUtf16(FailureReason::NoProfile));
     const QString extension = Catalogue::outputExtension(m_context.selectedCaption());
     if (extension.isEmpty())
         return failure(QStringLiteral("The selected profile is a family heading; choose one of "
@@ -221,9 +246,10 @@ ConversionRun::PreparedJob ConversionRun::prepareJob(int row, const QString& inp
     encoderJob.threads = m_threads;
     const auto command = BuildEncoderCommandLine(encoderJob, *options);
     if (!command)
-        return failure(QStringLiteral("No profile is selected."));
+        return failure(QString::fromUtf16(FailureReason::NoProfile));
     job.command = *command;
     job.output = *output;
+    job.soundOnly = makesSoundOnly(encoderJob.profileIndex);
     job.caption = QStringLiteral("Progress....") + input + QStringLiteral(" To ") + *output;
 
     return job;
@@ -279,6 +305,8 @@ ConversionRun::JobEnd ConversionRun::waitForEncoder(int row, const PreparedJob& 
         return JobEnd::Cancelled;
     }
     if (CancelRequested) {
+        m_progressTimer.stop();
+        stopInSteps(encoder);
         removeUnfinishedOutput(job.output);
         cancelJob(row);
         return JobEnd::Cancelled;
@@ -288,8 +316,8 @@ ConversionRun::JobEnd ConversionRun::waitForEncoder(int row, const PreparedJob& 
     emit timeLeftTextChanged(QString());
     if (encoder.exitCode() != 0 || encoder.crashed()) {
         removeUnfinishedOutput(job.output);
-        failJob(row,
-                encoderFailureText(encoder.exitCode(), encoder.crashed(), encoder.errorTail()));
+        failJob(row, encoderFailureText(encoder.exitCode(), encoder.crashed(), encoder.errorTail(),
+                                        job.soundOnly));
         return JobEnd::Done;
     }
     ++m_converted;
@@ -312,8 +340,6 @@ void ConversionRun::cancelJob(int row) {
     ++m_cancelled;
     m_context.setJobStatus(row, kCancel, QString());
     emit busyChanged(false);
-    // The encoder is told to stop and left to finish its file; it is not waited for.
-    SendEncoderKey(kQuitKey);
     const QString text = runEndText(QStringLiteral("Conversion Canceled by the user!"), m_converted,
                                     m_failed, m_cancelled);
     emit runEnded(text);

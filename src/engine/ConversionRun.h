@@ -42,6 +42,9 @@ class ConversionRun : public QObject {
     Q_OBJECT
 public:
     static constexpr int kProgressIntervalMs = 1000;
+    // After Cancel the encoder gets its quit key, then SIGTERM, then SIGKILL, each this long
+    // after the one before while it still runs.
+    static constexpr int kStopStepMs = 3000;
     static const QString kProcessing;
     static const QString kOk;
     static const QString kFail;
@@ -88,13 +91,14 @@ signals:
     void runEnded(const QString& text);
 
 private:
-    enum class JobEnd { Done, Cancelled, Stopped };
+    enum class JobEnd { Done, Cancelled };
     // A job ready for its encoder, or why it cannot be converted.
     struct PreparedJob {
         QString failure;
         QString caption;
         QString output;
         EncoderCommand command;
+        bool soundOnly = false;
     };
     JobEnd convertJob(int row);
     PreparedJob prepareJob(int row, const QString& input);

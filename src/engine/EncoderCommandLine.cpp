@@ -125,6 +125,15 @@ const ShapeRows* shapeOf(int profileIndex) {
     return nullptr;
 }
 
+} // namespace
+
+bool makesSoundOnly(int profileIndex) {
+    const ShapeRows* rows = shapeOf(profileIndex);
+    return rows && (rows->shape == Shape::AudioOnly || rows->shape == Shape::Wma);
+}
+
+namespace {
+
 // Collects the command-line text and, from the same pieces, the arguments the encoder gets:
 // blanks of the literal pieces separate arguments (runs of blanks count as one), and a
 // quoted path joins the argument it stands in, whatever letters it holds.

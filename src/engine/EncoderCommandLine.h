@@ -54,6 +54,9 @@ struct EncoderCommand {
 std::optional<EncoderCommand> BuildEncoderCommandLine(const EncoderJob& job,
                                                       const JobOptions& options);
 
+// Whether the profile makes sound only (its command line drops the picture).
+bool makesSoundOnly(int profileIndex);
+
 // The file the encoder writes its statistics to, in the given folder.
 QString StatsFileName(const QString& programFolder);
 

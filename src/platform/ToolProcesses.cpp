@@ -185,6 +185,11 @@ void ToolProcess::kill() {
     m_process->waitForFinished(10000);
 }
 
+void ToolProcess::terminate() {
+    if (isRunning())
+        m_process->terminate();
+}
+
 bool ToolProcess::quitOrKill(int waitMs) {
     if (!isRunning())
         return true;

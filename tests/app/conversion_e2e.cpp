@@ -9,6 +9,7 @@
 #include "platform/Inifun.h"
 #include "platform/ToolProcesses.h"
 #include "support/EventLoop.h"
+#include "support/HomeGuard.h"
 #include "support/Media.h"
 #include "support/PersonFolders.h"
 #include "support/Processes.h"
@@ -158,17 +159,119 @@ TEST_F(Conversion, CancelDuringTheSecondJobStopsItsEncoder) {
               QStringList{QStringLiteral("a.wmv")});
 }
 
-TEST_F(Conversion, MissingInputStopsTheRun) {
+TEST_F(Conversion, ADeletedFileFailsItsRowAndAHiddenFileConverts) {
     const QString gone = clip(QStringLiteral("gone.avi"), 1);
-    add({clip(QStringLiteral("a.avi"), 1), gone, clip(QStringLiteral("c.avi"), 1)});
-    QFile::remove(gone);
+    add({clip(QStringLiteral("a.avi"), 1), gone, clip(QStringLiteral(".hidden.avi"), 1)});
+    ASSERT_EQ(m_window->jobs().count(), 3);
+    ASSERT_TRUE(QFile::remove(gone));
     m_window->convertNow();
     EXPECT_EQ(status(0), QStringLiteral("OK"));
-    EXPECT_EQ(status(1), QString());
-    EXPECT_EQ(status(2), QString());
-    EXPECT_EQ(messages.shown, QStringList{u"error: Invalid input file name. " + gone});
+    EXPECT_EQ(status(1), QStringLiteral("Fail"));
+    EXPECT_EQ(m_window->jobs().field(1, JobField::StatusDetail),
+              QStringLiteral("The file is no longer there"));
+    EXPECT_EQ(status(2), QStringLiteral("OK"));
+    EXPECT_TRUE(test::probeMedia(out(QStringLiteral("hidden.mp4"))).hasVideo);
+    EXPECT_EQ(messages.shown, QStringList{"information: Conversion completed!\n2 converted, 1 "
+                                          "failed, 0 cancelled. Point at a \"Fail\" status to "
+                                          "see why."});
     EXPECT_FALSE(m_window->progressPanel()->isVisible());
     EXPECT_EQ(m_window->cursor().shape(), Qt::ArrowCursor);
+}
+
+TEST_F(Conversion, ASilentVideoThroughASoundOnlyRowSaysItHasNoSound) {
+    const QString silent = m_media.filePath(QStringLiteral("silent.avi"));
+    ASSERT_EQ(
+        test::runProgram(QStringLiteral("ffmpeg"),
+                         {QStringLiteral("-nostdin"), QStringLiteral("-v"), QStringLiteral("error"),
+                          QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                          QStringLiteral("testsrc=size=320x240:rate=25:duration=2"),
+                          QStringLiteral("-c:v"), QStringLiteral("mpeg4"), silent},
+                         60000),
+        0);
+    choose(96); // "MP3 Audio(*.mp3)"
+    add({silent, clip(QStringLiteral("tone.avi"), 1)});
+    m_window->convertNow();
+    EXPECT_EQ(status(0), QStringLiteral("Fail"));
+    EXPECT_TRUE(m_window->jobs()
+                    .field(0, JobField::StatusDetail)
+                    .startsWith(u"This profile makes sound only, and the file has no sound"))
+        << m_window->jobs().field(0, JobField::StatusDetail).toStdString();
+    EXPECT_EQ(status(1), QStringLiteral("OK"));
+    EXPECT_TRUE(test::probeMedia(out(QStringLiteral("tone.mp3"))).hasAudio);
+}
+
+TEST_F(Conversion, AStoppedEncoderIsStoppedHarderAfterCancelUntilItHasEnded) {
+    choose(93); // "Customized WMV Movie(*.wmv)": a long clip takes a while
+    add({clip(QStringLiteral("long.mkv"), 60)});
+    ConversionRun& run = m_window->conversionRun();
+    QList<qint64> stopped;
+    QObject::connect(&run, &ConversionRun::jobCaptionChanged, m_window.get(), [&] {
+        QTimer::singleShot(0, m_window.get(), [&] {
+            // The encoder and the FFmpeg it started stop answering: no key, no SIGTERM.
+            qint64 encoder = 0;
+            waitFor(
+                [&] {
+                    for (const qint64 child :
+                         test::childProcesses(QCoreApplication::applicationPid())) {
+                        QFile command(QStringLiteral("/proc/%1/cmdline").arg(child));
+                        if (command.open(QIODevice::ReadOnly) &&
+                            command.readAll().split('\0').value(0).endsWith("fp.dll"))
+                            encoder = child;
+                    }
+                    return encoder != 0;
+                },
+                10000);
+            ASSERT_NE(encoder, 0);
+            stopped << encoder << test::childProcesses(encoder);
+            for (const qint64 pid : std::as_const(stopped))
+                ::kill(static_cast<pid_t>(pid), SIGSTOP);
+            m_window->progressPanel()->findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+        });
+    });
+    m_window->convertNow();
+    EXPECT_EQ(status(0), QStringLiteral("Cancel"));
+    EXPECT_EQ(messages.shown, QStringList{"error: Conversion Canceled by the user!\n0 converted, "
+                                          "0 failed, 1 cancelled."});
+    ASSERT_FALSE(stopped.isEmpty());
+    for (const qint64 pid : std::as_const(stopped)) {
+        EXPECT_TRUE(waitFor([pid] { return !test::processRuns(pid); }, 2000)) << pid;
+        // A tool this test stopped never outlives it.
+        if (test::processRuns(pid))
+            ::kill(static_cast<pid_t>(pid), SIGKILL);
+    }
+    EXPECT_EQ(QDir(m_out.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
+TEST_F(Conversion, FilesHandedOverDuringARunAreAddedWhenItEnds) {
+    const QString later = clip(QStringLiteral("handed over ü.avi"), 1);
+    add({clip(QStringLiteral("a.avi"), 1)});
+    QObject::connect(&m_window->conversionRun(), &ConversionRun::jobCaptionChanged, m_window.get(),
+                     [&] { m_window->addHandedOverFiles({later}); });
+    m_window->convertNow();
+    EXPECT_EQ(status(0), QStringLiteral("OK"));
+    ASSERT_TRUE(waitFor([&] { return m_window->jobs().count() == 2; }, 10000));
+    EXPECT_EQ(m_window->jobs().field(1, JobField::Path), later);
+    ASSERT_TRUE(waitFor([&] { return !m_window->prober().isBusy(); }, 60000));
+    EXPECT_EQ(m_window->jobs().field(1, JobField::End), QStringLiteral("0:00:01"));
+}
+
+TEST_F(Conversion, AMissingTypedFolderAndAFolderWithoutItsFullPathAreMadeInTheHome) {
+    const QTemporaryDir home;
+    const test::HomeGuard guard(QFile::encodeName(home.path()), QString());
+    const QString typed = m_out.filePath(QStringLiteral("new/it's ü"));
+    setting(QStringLiteral("outputfolder"), typed);
+    add({clip(QStringLiteral("a.avi"), 1)});
+    m_window->convertNow();
+    EXPECT_EQ(status(0), QStringLiteral("OK"));
+    EXPECT_TRUE(test::probeMedia(typed + QStringLiteral("/a.mp4")).hasVideo);
+
+    setting(QStringLiteral("outputfolder"), QStringLiteral("films"));
+    desktop.requests.clear();
+    m_window->convertNow();
+    EXPECT_EQ(status(0), QStringLiteral("OK"));
+    EXPECT_TRUE(test::probeMedia(home.filePath(QStringLiteral("films/a.mp4"))).hasVideo);
+    EXPECT_FALSE(QFile::exists(m_program.filePath(QStringLiteral("films"))));
+    EXPECT_EQ(desktop.requests, QStringList{u"folder: " + home.filePath(QStringLiteral("films"))});
 }
 
 TEST_F(Conversion, HeaderRowFailsEveryJob) {

@@ -7,6 +7,7 @@
 #include "profiles/Catalogue.h"
 #include "profiles/OptionSets.h"
 #include "profiles/OptionSheet.h"
+#include "support/HomeGuard.h"
 #include "support/PersonFolders.h"
 #include "support/ProgramFolder.h"
 #include "support/QtPrinters.h"
@@ -15,9 +16,9 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -58,8 +59,8 @@ public:
     }
     int selectedItemNumber() const override { return itemNumber; }
     QString selectedCaption() const override {
-        return itemNumber ? QString::fromLatin1(Catalogue::row(itemNumber - 1)->caption)
-                          : QString();
+        const CatalogueRow* row = Catalogue::row(Catalogue::profileIndex(itemNumber));
+        return row ? QString::fromLatin1(row->caption) : QString();
     }
     std::optional<OptionValues> optionValues() const override { return readOptionValues(sheet); }
     void choose(int profileIndex) {
@@ -255,29 +256,31 @@ TEST_F(Run, HeaderRowFailsEveryJobAndStillCompletes) {
                                           "see why."});
 }
 
-TEST_F(Run, MissingInputStopsTheRunAndRestoresTheWindow) {
-    addJobs({QStringLiteral("a.avi")});
-    context.jobs.emplace_back(m_inputs.filePath(QStringLiteral("gone.avi")));
-    addJobs({QStringLiteral("c.avi")});
+TEST_F(Run, AFileGoneSinceItWasAddedFailsItsRowAndTheRunGoesOn) {
+    addJobs({QStringLiteral("a.avi"), QStringLiteral("gone.avi"), QStringLiteral("folder.avi"),
+             QStringLiteral("d.avi")});
+    ASSERT_TRUE(QFile::remove(context.jobs[1].path));
+    ASSERT_TRUE(QFile::remove(context.jobs[2].path));
+    ASSERT_TRUE(QDir().mkdir(context.jobs[2].path));
     run.run();
-    EXPECT_EQ(statuses(), (QStringList{"OK", "", ""}));
-    EXPECT_EQ(messages.shown, QStringList{u"error: Invalid input file name. " +
-                                          m_inputs.filePath(QStringLiteral("gone.avi"))});
-    EXPECT_EQ(panel, (QList<bool>{true, false}));
-    EXPECT_EQ(totals.last(), 0);
-    EXPECT_TRUE(desktop.requests.isEmpty());
-    EXPECT_FALSE(run.isRunning());
+    EXPECT_EQ(statuses(), (QStringList{"OK", "Fail", "Fail", "OK"}));
+    EXPECT_EQ(context.jobs[1].detail, QStringLiteral("The file is no longer there"));
+    EXPECT_EQ(context.jobs[2].detail, QStringLiteral("The file is no longer there"));
+    EXPECT_TRUE(argumentsOf(QStringLiteral("gone.avi")).isEmpty()) << "no encoder for it";
+    EXPECT_EQ(messages.shown, QStringList{"information: Conversion completed!\n2 converted, 2 "
+                                          "failed, 0 cancelled. Point at a \"Fail\" status to "
+                                          "see why."});
+    EXPECT_EQ(totals, (QList<int>{25, 50, 100, 0}));
+    EXPECT_EQ(desktop.requests, QStringList{u"folder: " + m_outputs.path()});
 }
 
-TEST_F(Run, HiddenFilesAndFoldersAreNotInputs) {
-    addJobs({QStringLiteral(".hidden.avi")});
+TEST_F(Run, AHiddenFileConvertsUnderItsNameAfterTheDot) {
+    addJobs({QStringLiteral(".hidden.avi"), QStringLiteral("..two dots.avi")});
     run.run();
-    ASSERT_EQ(messages.shown.size(), 1);
-    EXPECT_TRUE(messages.shown[0].startsWith(u"error: Invalid input file name. "));
-    messages.shown.clear();
-    context.jobs = {Job(m_inputs.path())};
-    run.run();
-    EXPECT_EQ(messages.shown, QStringList{u"error: Invalid input file name. " + m_inputs.path()});
+    EXPECT_EQ(statuses(), (QStringList{"OK", "OK"}));
+    EXPECT_TRUE(QFile::exists(output(QStringLiteral("hidden.mp4"))));
+    EXPECT_TRUE(QFile::exists(output(QStringLiteral("two dots.mp4"))));
+    EXPECT_EQ(messages.shown, QStringList{"information: Conversion completed!"});
 }
 
 TEST_F(Run, EncoderErrorFailsTheJobAndShowsWhy) {
@@ -352,13 +355,8 @@ TEST_F(Run, CancelDuringTheSecondJobStopsItsEncoderByItsKey) {
     EXPECT_TRUE(desktop.requests.isEmpty());
     EXPECT_FALSE(run.CancelRequested);
     EXPECT_FALSE(run.isProgressTimerActive());
-    // The encoder got "q" and ended by itself.
-    QElapsedTimer clock;
-    clock.start();
-    const QString stopped = m_program.filePath(QStringLiteral("stopped.wait.avi"));
-    while (!QFile::exists(stopped) && clock.elapsed() < 3000)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    EXPECT_TRUE(QFile::exists(stopped));
+    // The encoder got "q" and had ended by itself when the run ended.
+    EXPECT_TRUE(QFile::exists(m_program.filePath(QStringLiteral("stopped.wait.avi"))));
 }
 
 TEST_F(Run, AutomaticShutDownOnlyForOne) {
@@ -490,9 +488,18 @@ TEST_F(Run, ANewRunClearsEveryStatusAndReasonFirst) {
     addJobs({QStringLiteral("a.avi"), QStringLiteral("fail.avi"), QStringLiteral("c.avi")});
     run.run();
     EXPECT_EQ(statuses(), (QStringList{"OK", "Fail", "OK"}));
-    QFile::remove(context.jobs[1].path);
+    // The next run is a folder that cannot be made: it stops before its first job, and the
+    // rows keep what they show.
+    QFile blocker(m_outputs.filePath(QStringLiteral("file")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    setting(QStringLiteral("outputfolder"), blocker.fileName() + QStringLiteral("/below"));
     run.run();
-    EXPECT_EQ(statuses(), (QStringList{"OK", "", ""}));
+    EXPECT_EQ(statuses(), (QStringList{"OK", "Fail", "OK"}));
+    setting(QStringLiteral("outputfolder"), m_outputs.path());
+    context.jobs[1].path = input(QStringLiteral("b.avi"));
+    run.run();
+    EXPECT_EQ(statuses(), (QStringList{"OK", "OK", "OK"}));
     EXPECT_TRUE(context.jobs[1].detail.isEmpty());
 }
 
@@ -507,12 +514,87 @@ TEST_F(Run, FailureReasonsSayWhatHappened) {
               QStringLiteral("No space left on the output disk\n[mp4 @ 0x55] Error writing "
                              "trailer of %1: No space left on device")
                   .arg(output(QStringLiteral("full.mp4"))));
+}
 
-    setting(QStringLiteral("outputfolder"), m_outputs.filePath(QStringLiteral("missing")));
-    context.jobs = {Job(input(QStringLiteral("a.avi")))};
+TEST_F(Run, AMissingOutputFolderIsMadeWithItsParents) {
+    const QString folder = m_outputs.filePath(QStringLiteral("new/it's ü/-films"));
+    setting(QStringLiteral("outputfolder"), folder);
+    addJobs({QStringLiteral("a.avi")});
     run.run();
-    EXPECT_EQ(statuses(), QStringList{"Fail"});
-    EXPECT_TRUE(context.jobs[0].detail.startsWith(u"The output folder cannot be written"));
+    EXPECT_EQ(statuses(), QStringList{"OK"});
+    EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/a.mp4")));
+    EXPECT_EQ(desktop.requests, QStringList{u"folder: " + folder});
+}
+
+TEST_F(Run, AnOutputFolderThatCannotBeMadeStopsTheRunBeforeItsFirstJob) {
+    QFile blocker(m_outputs.filePath(QStringLiteral("a file")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QString folder = blocker.fileName() + QStringLiteral("/films");
+    setting(QStringLiteral("outputfolder"), folder);
+    addJobs({QStringLiteral("a.avi"), QStringLiteral("b.avi")});
+    QList<bool> running;
+    QObject::connect(&run, &ConversionRun::runningChanged, [&running](bool on) { running << on; });
+    run.run();
+    EXPECT_EQ(messages.shown, QStringList{u"error: The output folder " + folder +
+                                          u" cannot be made: Not a directory"});
+    EXPECT_EQ(statuses(), (QStringList{"", ""}));
+    EXPECT_TRUE(context.statusLog.isEmpty());
+    EXPECT_TRUE(running.isEmpty()) << "the run never started";
+    EXPECT_TRUE(panel.isEmpty());
+    EXPECT_TRUE(argumentsOf(QStringLiteral("a.avi")).isEmpty()) << "the encoder never started";
+    EXPECT_TRUE(desktop.requests.isEmpty());
+}
+
+TEST_F(Run, AFolderStoredWithoutItsFullPathIsInsideTheHomeForEveryUse) {
+    const QTemporaryDir home;
+    const test::HomeGuard guard(QFile::encodeName(home.path()), QString());
+    for (const char* stored : {".", "films/new"}) {
+        const QString folder = QDir::cleanPath(home.filePath(QString::fromLatin1(stored)));
+        setting(QStringLiteral("outputfolder"), QString::fromLatin1(stored));
+        context.jobs = {Job(input(QStringLiteral("a.avi")))};
+        desktop.requests.clear();
+        run.run();
+        EXPECT_EQ(statuses(), QStringList{"OK"}) << stored;
+        const QStringList arguments = argumentsOf(QStringLiteral("a.avi"));
+        EXPECT_TRUE(arguments.contains(folder + QStringLiteral("/a.mp4"))) << stored;
+        EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/a.mp4"))) << stored;
+        EXPECT_EQ(desktop.requests, QStringList{u"folder: " + folder}) << stored;
+    }
+    EXPECT_FALSE(QFile::exists(m_program.filePath(QStringLiteral("a.mp4"))));
+}
+
+TEST_F(Run, WithoutAHomeFolderTheRunStopsWithOneMessageAndWritesNothing) {
+    const test::PersonFolders person;
+    const test::HomeGuard guard(std::nullopt, QString());
+    setting(QStringLiteral("outputfolder"), QString());
+    addJobs({QStringLiteral("a.avi")});
+    run.run();
+    EXPECT_EQ(messages.shown, QStringList{"error: Your home folder cannot be found: HOME is not "
+                                          "set to a full path and the password database names "
+                                          "none. Nothing was written."});
+    EXPECT_EQ(statuses(), QStringList{""});
+    EXPECT_TRUE(panel.isEmpty());
+    EXPECT_TRUE(desktop.requests.isEmpty());
+    EXPECT_TRUE(argumentsOf(QStringLiteral("a.avi")).isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(person.videos()));
+    EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/Videos")));
+    // A folder stored without its full path needs the home as well.
+    setting(QStringLiteral("outputfolder"), QStringLiteral("films"));
+    messages.shown.clear();
+    run.run();
+    EXPECT_EQ(messages.shown.size(), 1);
+    EXPECT_EQ(statuses(), QStringList{""});
+}
+
+TEST_F(Run, AnItemNumberThatNamesNoRowSaysNoProfileIsSelected) {
+    addJobs({QStringLiteral("a.avi")});
+    for (const int itemNumber : {0, -1, 99999, Catalogue::RowCount + 1}) {
+        context.itemNumber = itemNumber;
+        run.run();
+        EXPECT_EQ(statuses(), QStringList{"Fail"}) << itemNumber;
+        EXPECT_EQ(context.jobs[0].detail, QStringLiteral("No profile is selected")) << itemNumber;
+    }
     EXPECT_TRUE(argumentsOf(QStringLiteral("a.avi")).isEmpty()) << "the encoder never started";
 }
 

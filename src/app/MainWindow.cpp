@@ -72,9 +72,8 @@ public:
     QString jobStart(int row) const override { return field(row, JobField::Start); }
     QString jobEnd(int row) const override { return field(row, JobField::End); }
     QString jobVideoTime(int row) const override { return field(row, JobField::VideoTime); }
-    void setJobStatus(int row, const QString& status, const QString& detail) override {
-        m_window.m_jobs.setField(row, JobField::StatusDetail, detail);
-        m_window.m_jobs.setField(row, JobField::Status, status);
+    void setJobStatus(int row, JobStatus status, const QString& detail) override {
+        m_window.m_jobs.setStatus(row, status, detail);
     }
     int selectedItemNumber() const override {
         return m_window.m_profileChooser->selectedItemNumber();
@@ -267,10 +266,25 @@ void MainWindow::connectRun() {
     connect(&m_run, &ConversionRun::jobCaptionChanged, panel, &ProgressPanel::setJobCaption);
     connect(&m_run, &ConversionRun::elapsedTextChanged, panel, &ProgressPanel::setElapsedText);
     connect(&m_run, &ConversionRun::timeLeftTextChanged, panel, &ProgressPanel::setTimeLeftText);
-    connect(&m_run, &ConversionRun::runEnded, this, [this](const QString& text) {
+    connect(&m_run, &ConversionRun::runEnded, this, [this](const RunSummary& summary) {
+        const QString text = summary.text();
+        switch (summary.ending) {
+        case RunSummary::Ending::Abandoned:
+            return; // the window is closing
+        case RunSummary::Ending::Refused:
+            messages().error(text);
+            return;
+        case RunSummary::Ending::Completed:
+        case RunSummary::Ending::Cancelled:
+            break;
+        }
         // A person working in another window learns of the end from the desktop.
         if (!isActiveWindow())
             notifications().notify(QStringLiteral("Vidora"), text);
+        if (summary.ending == RunSummary::Ending::Completed)
+            messages().information(text);
+        else
+            messages().error(text);
     });
     connect(panel, &ProgressPanel::cancelRequested, &m_run, &ConversionRun::requestCancel);
 }

@@ -5,7 +5,6 @@
 #include "engine/OutputPath.h"
 #include "engine/RunReport.h"
 #include "platform/Desktop.h"
-#include "platform/Messages.h"
 #include "platform/Paths.h"
 #include "platform/Settings.h"
 #include "platform/ToolProcesses.h"
@@ -18,11 +17,6 @@
 #include <limits>
 
 namespace vidora {
-
-const QString ConversionRun::kProcessing = QStringLiteral("Processing");
-const QString ConversionRun::kOk = QStringLiteral("OK");
-const QString ConversionRun::kFail = QStringLiteral("Fail");
-const QString ConversionRun::kCancel = QStringLiteral("Cancel");
 
 namespace {
 
@@ -84,6 +78,20 @@ void stopInSteps(ToolProcess& encoder) {
 
 } // namespace
 
+QString RunSummary::text() const {
+    switch (ending) {
+    case Ending::Completed:
+        return runEndText(QStringLiteral("Conversion completed!"), converted, failed, cancelled);
+    case Ending::Cancelled:
+    case Ending::Abandoned:
+        return runEndText(QStringLiteral("Conversion Canceled by the user!"), converted, failed,
+                          cancelled);
+    case Ending::Refused:
+        return reason;
+    }
+    return reason;
+}
+
 ConversionRun::ConversionRun(RunContext& context, QObject* parent)
     : QObject(parent), m_context(context) {
     m_progressTimer.setInterval(kProgressIntervalMs);
@@ -92,54 +100,65 @@ ConversionRun::ConversionRun(RunContext& context, QObject* parent)
 
 ConversionRun::~ConversionRun() = default;
 
-void ConversionRun::setRunning(bool running) {
-    m_running = running;
-    emit runningChanged(running);
+bool ConversionRun::isRunning() const {
+    return m_state == State::Preparing || m_state == State::Encoding || m_state == State::Stopping;
+}
+
+void ConversionRun::setState(State state) {
+    if (m_state == state)
+        return;
+    const bool wasRunning = isRunning();
+    m_state = state;
+    emit stateChanged(state);
+    if (isRunning() != wasRunning)
+        emit runningChanged(isRunning());
 }
 
 void ConversionRun::requestCancel() {
-    // Only a run in progress has anything to cancel.
-    if (!m_running)
+    // Only a run in progress has anything to cancel; an abandoned run stays abandoned.
+    if (!isRunning() || m_stopRequest == StopRequest::Abandon)
         return;
-    CancelRequested = true;
+    m_stopRequest = StopRequest::Cancel;
     emit cancelRequested();
 }
 
 void ConversionRun::abandon() {
-    if (!m_running)
+    if (!isRunning())
         return;
-    m_abandoned = true;
+    m_stopRequest = StopRequest::Abandon;
     emit cancelRequested();
 }
 
 void ConversionRun::run() {
-    if (m_running || m_context.jobCount() == 0)
+    if (isRunning() || m_context.jobCount() == 0)
         return;
     // The settings are read once, before the first job. Without a folder to write into the run
-    // stops before it starts, with one message.
+    // does not start.
     const Settings settings;
     const QString outputFolder = settings.outputFolderOrVideos();
-    if (outputFolder.isEmpty()) {
-        messages().error(QString::fromUtf16(kNoHomeFolderText));
+    QString refusal;
+    if (outputFolder.isEmpty())
+        refusal = QString::fromUtf16(kNoHomeFolderText);
+    else if (const QString why = makeFolderWithParents(outputFolder); !why.isEmpty())
+        refusal = QStringLiteral("The output folder %1 cannot be made: %2").arg(outputFolder, why);
+    if (!refusal.isEmpty()) {
+        RunSummary summary;
+        summary.ending = RunSummary::Ending::Refused;
+        summary.reason = refusal;
+        emit runEnded(summary);
         return;
     }
-    if (const QString why = makeFolderWithParents(outputFolder); !why.isEmpty()) {
-        messages().error(
-            QStringLiteral("The output folder %1 cannot be made: %2").arg(outputFolder, why));
-        return;
-    }
+
     m_outputFolder = outputFolder;
-    m_abandoned = false;
+    m_stopRequest = StopRequest::None;
+    m_converted = m_failed = m_cancelled = 0;
+    setState(State::Preparing);
     if (PreviewProcessId != 0)
         SendPlayerKey(kQuitKey);
-    setRunning(true);
-    CancelRequested = false;
-    m_converted = m_failed = m_cancelled = 0;
     // Statuses and reasons of an earlier run would read as this run's.
     for (int row = 0; row < m_context.jobCount(); ++row)
-        m_context.setJobStatus(row, QString(), QString());
+        m_context.setJobStatus(row, JobStatus::None, QString());
     emit panelVisibleChanged(true);
-    TotalPercent = 0;
     emit busyChanged(true);
 
     // The list is locked while the run goes on: its files and clip lengths are known now.
@@ -155,18 +174,27 @@ void ConversionRun::run() {
     // nearest sensible one.
     m_threads = std::clamp(settings.threadCount(), -1024.0, 1024.0);
 
+    // One job at a time: the next starts when the one before has ended.
     const int rows = m_context.jobCount();
-    for (int row = 0; row < rows; ++row) {
-        if (convertJob(row) != JobEnd::Done) {
-            setRunning(false);
-            return;
-        }
+    for (int row = 0; row < rows && m_stopRequest == StopRequest::None; ++row) {
+        setState(State::Preparing);
+        startJob(row);
+        waitForEncoders();
     }
-    finishRun();
-    setRunning(false);
+    switch (m_stopRequest) {
+    case StopRequest::None:
+        endRun(RunSummary::Ending::Completed);
+        break;
+    case StopRequest::Cancel:
+        endRun(RunSummary::Ending::Cancelled);
+        break;
+    case StopRequest::Abandon:
+        endRun(RunSummary::Ending::Abandoned);
+        break;
+    }
 }
 
-ConversionRun::JobEnd ConversionRun::convertJob(int row) {
+void ConversionRun::startJob(int row) {
     // From here on this job's clip is the current one, no longer a later one.
     m_laterJobsSeconds -= clipSeconds(m_context, row);
     emit trackProgressChanged(0);
@@ -174,29 +202,45 @@ ConversionRun::JobEnd ConversionRun::convertJob(int row) {
     const QString input = m_context.jobPath(row);
     // A file deleted, or replaced by a folder, since it was added fails its own job only.
     if (!QFileInfo(input).isFile()) {
-        failJob(row, QString::fromUtf16(FailureReason::InputGone));
-        return JobEnd::Done;
+        endJob(row, JobOutcome::Failed, QString::fromUtf16(FailureReason::InputGone));
+        return;
     }
-    const PreparedJob job = prepareJob(row, input);
+    auto prepared = prepareJob(row, input);
     // A job that cannot be prepared fails, and the run goes on with the next one.
-    if (!job.failure.isEmpty()) {
-        failJob(row, job.failure);
-        return JobEnd::Done;
+    if (const QString* why = std::get_if<QString>(&prepared)) {
+        endJob(row, JobOutcome::Failed, *why);
+        return;
     }
-    return waitForEncoder(row, job);
+    auto job = std::make_unique<ActiveJob>();
+    job->row = row;
+    job->prepared = std::get<PreparedJob>(std::move(prepared));
+    emit jobCaptionChanged(job->prepared.caption);
+    m_context.setJobStatus(row, JobStatus::Processing, QString());
+
+    const QString folder = statsFolder();
+    clearStatistics(StatsFileName(folder));
+    job->encoder = std::make_unique<ToolProcess>();
+    job->encoder->setWorkingDirectory(folder);
+    const EncoderCommand& command = job->prepared.command;
+    const qint64 pid = job->encoder->start(command.program, command.arguments);
+    if (pid == 0) {
+        endJob(row, JobOutcome::Failed,
+               QStringLiteral("The encoder could not be started: ") + job->encoder->errorText());
+        return;
+    }
+    EncoderProcessId = pid;
+    ActiveJob* started = job.get();
+    connect(started->encoder.get(), &ToolProcess::finished, this,
+            [this, started] { onEncoderEnded(*started); });
+    m_active.push_back(std::move(job));
+    m_progressTimer.start();
+    setState(State::Encoding);
 }
 
-void ConversionRun::failJob(int row, const QString& why) {
-    ++m_failed;
-    m_context.setJobStatus(row, kFail, why);
-}
-
-ConversionRun::PreparedJob ConversionRun::prepareJob(int row, const QString& input) {
+std::variant<ConversionRun::PreparedJob, QString> ConversionRun::prepareJob(int row,
+                                                                            const QString& input) {
     PreparedJob job;
-    const auto failure = [&job](const QString& why) {
-        job.failure = why;
-        return job;
-    };
+    const auto failure = [](const QString& why) { return why; };
     // A stored item number may name no row at all.
     if (!Catalogue::row(Catalogue::profileIndex(m_context.selectedItemNumber())))
         return failure(QString::fromUtf16(FailureReason::NoProfile));
@@ -227,8 +271,8 @@ ConversionRun::PreparedJob ConversionRun::prepareJob(int row, const QString& inp
     constexpr qint64 limit = std::numeric_limits<qint32>::max() - 1;
     if (!start || !end || *start > limit || *end > limit)
         return failure(QStringLiteral("The job's start or end is not a time."));
-    JobStartSeconds = static_cast<qint32>(*start);
-    JobDurationSeconds = static_cast<qint32>(*end - *start);
+    const auto startSeconds = static_cast<qint32>(*start);
+    job.durationSeconds = static_cast<qint32>(*end - *start);
     // The list's times are whole seconds, the file's length is not (3.448 s reads 0:00:03, a
     // clip under half a second 0:00:00): a job that ends at the file's end is given one second
     // more, so the encoder goes on to the file's true end.
@@ -238,8 +282,8 @@ ConversionRun::PreparedJob ConversionRun::prepareJob(int row, const QString& inp
     EncoderJob encoderJob;
     encoderJob.profileIndex = Catalogue::profileIndex(m_context.selectedItemNumber());
     encoderJob.inputPath = input;
-    encoderJob.startSeconds = JobStartSeconds;
-    encoderJob.durationSeconds = JobDurationSeconds + (toTheEnd ? 1 : 0);
+    encoderJob.startSeconds = startSeconds;
+    encoderJob.durationSeconds = job.durationSeconds + (toTheEnd ? 1 : 0);
     encoderJob.outputPath = *output;
     encoderJob.programFolder = programFolder();
     encoderJob.statsFolder = statsFolder();
@@ -272,108 +316,124 @@ QString ConversionRun::outputFailure(const QString& output) const {
     return {};
 }
 
-ConversionRun::JobEnd ConversionRun::waitForEncoder(int row, const PreparedJob& job) {
-    emit jobCaptionChanged(job.caption);
-    m_context.setJobStatus(row, kProcessing, QString());
-
-    const QString folder = statsFolder();
-    clearStatistics(StatsFileName(folder));
-    ToolProcess encoder;
-    encoder.setWorkingDirectory(folder);
-    const qint64 pid = encoder.start(job.command.program, job.command.arguments);
-    if (pid == 0) {
-        failJob(row, QStringLiteral("The encoder could not be started: ") + encoder.errorText());
-        return JobEnd::Done;
-    }
-    EncoderProcessId = pid;
-    ElapsedSeconds = 0;
-    m_progressTimer.start();
-
-    // The wait: woken by the encoder's end or by Cancel; timers and handlers run meanwhile.
-    QEventLoop wait;
-    connect(&encoder, &ToolProcess::finished, &wait, &QEventLoop::quit);
-    connect(this, &ConversionRun::cancelRequested, &wait, &QEventLoop::quit);
-    if (!encoder.hasEnded() && !CancelRequested && !m_abandoned)
+void ConversionRun::waitForEncoders() {
+    // Woken by an encoder's end or by a stop; timers and handlers run meanwhile.
+    while (!m_active.empty() && m_stopRequest == StopRequest::None) {
+        QEventLoop wait;
+        connect(this, &ConversionRun::jobEnded, &wait, &QEventLoop::quit);
+        connect(this, &ConversionRun::cancelRequested, &wait, &QEventLoop::quit);
         wait.exec();
-
-    if (m_abandoned) {
-        m_progressTimer.stop();
-        m_context.setJobStatus(row, kCancel, QString());
-        if (!encoder.hasEnded())
-            SendEncoderKey(kQuitKey);
-        removeUnfinishedOutput(job.output);
-        return JobEnd::Cancelled;
     }
-    if (CancelRequested) {
-        m_progressTimer.stop();
-        stopInSteps(encoder);
-        removeUnfinishedOutput(job.output);
-        cancelJob(row);
-        return JobEnd::Cancelled;
-    }
-    m_progressTimer.stop();
-    emit trackProgressChanged(100);
-    emit timeLeftTextChanged(QString());
-    if (encoder.exitCode() != 0 || encoder.crashed()) {
-        removeUnfinishedOutput(job.output);
-        failJob(row, encoderFailureText(encoder.exitCode(), encoder.crashed(), encoder.errorTail(),
-                                        job.soundOnly));
-        return JobEnd::Done;
-    }
-    ++m_converted;
-    m_context.setJobStatus(row, kOk, QString());
-    TotalPercent = static_cast<qint16>(totalPercent(m_converted, m_context.jobCount()));
-    emit totalProgressChanged(TotalPercent);
-    return JobEnd::Done;
+    if (!m_active.empty())
+        stopEncoders();
 }
 
-void ConversionRun::resetProgress() {
+void ConversionRun::onEncoderEnded(ActiveJob& job) {
+    // An encoder that ends while it is being stopped ends its job there.
+    if (m_state == State::Stopping)
+        return;
+    const ToolProcess& encoder = *job.encoder;
+    if (encoder.exitCode() != 0 || encoder.crashed()) {
+        removeUnfinishedOutput(job.prepared.output);
+        endJob(job.row, JobOutcome::Failed,
+               encoderFailureText(encoder.exitCode(), encoder.crashed(), encoder.errorTail(),
+                                  job.prepared.soundOnly));
+    } else {
+        endJob(job.row, JobOutcome::Succeeded);
+    }
+}
+
+void ConversionRun::stopEncoders() {
+    setState(State::Stopping);
     m_progressTimer.stop();
+    for (const auto& job : m_active) {
+        // The program's end does not wait: the encoder gets its key, and ends with the program.
+        if (m_stopRequest == StopRequest::Abandon)
+            job->encoder->writeInput(TerminalKeyBytes(kQuitKey));
+        else
+            stopInSteps(*job->encoder);
+        removeUnfinishedOutput(job->prepared.output);
+    }
+    while (!m_active.empty())
+        endJob(m_active.front()->row, JobOutcome::Cancelled);
+}
+
+void ConversionRun::endJob(int row, JobOutcome outcome, const QString& reason) {
+    const auto active = std::find_if(m_active.begin(), m_active.end(),
+                                     [row](const auto& job) { return job->row == row; });
+    std::unique_ptr<ActiveJob> job;
+    if (active != m_active.end()) {
+        job = std::move(*active);
+        m_active.erase(active);
+        // The encoder's object goes once its own signal has been handled; an encoder told to
+        // stop as the program ends reports to nobody.
+        disconnect(job->encoder.get(), nullptr, this, nullptr);
+        job->encoder.release()->deleteLater();
+    }
+    if (m_active.empty())
+        m_progressTimer.stop();
+    m_context.setJobStatus(row, statusOf(outcome), reason);
+    switch (outcome) {
+    case JobOutcome::Succeeded:
+        ++m_converted;
+        emit trackProgressChanged(100);
+        emit timeLeftTextChanged(QString());
+        emit totalProgressChanged(totalPercent(m_converted, m_context.jobCount()));
+        break;
+    case JobOutcome::Failed:
+        ++m_failed;
+        if (job) {
+            emit trackProgressChanged(100);
+            emit timeLeftTextChanged(QString());
+        }
+        break;
+    case JobOutcome::Cancelled:
+        ++m_cancelled;
+        break;
+    }
+    emit jobEnded(row, outcome, reason);
+}
+
+void ConversionRun::endRun(RunSummary::Ending ending) {
+    m_progressTimer.stop();
+    if (ending == RunSummary::Ending::Completed)
+        emit totalProgressChanged(100);
+    emit busyChanged(false);
+    if (ending == RunSummary::Ending::Completed && Settings().shutDownAfterRun())
+        desktop().powerOff();
+    RunSummary summary;
+    summary.ending = ending;
+    summary.converted = m_converted;
+    summary.failed = m_failed;
+    summary.cancelled = m_cancelled;
+    emit runEnded(summary);
+    // The panel goes back to its idle state: bars at 0, no time left, hidden.
     emit trackProgressChanged(0);
     emit totalProgressChanged(0);
     emit timeLeftTextChanged(QString());
     emit panelVisibleChanged(false);
-    TotalPercent = 0;
-}
-
-void ConversionRun::cancelJob(int row) {
-    ++m_cancelled;
-    m_context.setJobStatus(row, kCancel, QString());
-    emit busyChanged(false);
-    const QString text = runEndText(QStringLiteral("Conversion Canceled by the user!"), m_converted,
-                                    m_failed, m_cancelled);
-    emit runEnded(text);
-    messages().error(text);
-    resetProgress();
-    CancelRequested = false;
-}
-
-void ConversionRun::finishRun() {
-    m_progressTimer.stop();
-    emit totalProgressChanged(100);
-    emit busyChanged(false);
-    if (Settings().shutDownAfterRun())
-        desktop().powerOff();
-    const QString text =
-        runEndText(QStringLiteral("Conversion completed!"), m_converted, m_failed, m_cancelled);
-    emit runEnded(text);
-    messages().information(text);
-    resetProgress();
-    desktop().openFolder(m_outputFolder);
+    if (ending == RunSummary::Ending::Completed)
+        desktop().openFolder(m_outputFolder);
+    setState(State::Ended);
 }
 
 void ConversionRun::onProgressTick() {
-    ++ElapsedSeconds;
-    emit elapsedTextChanged(secondsToTimeText(ElapsedSeconds));
+    if (m_active.empty())
+        return;
+    // The bar and the estimate follow the first job in progress.
+    ActiveJob& job = *m_active.front();
+    ++job.elapsedSeconds;
+    emit elapsedTextChanged(secondsToTimeText(job.elapsedSeconds));
     const QString line = ReadLastLineOfFile(StatsFileName(statsFolder()));
     const double encoded = encodedSecondsOfStatsLine(line);
+    const qint32 duration = job.prepared.durationSeconds;
     // A zero duration leaves the bar as it is.
-    if (const auto percent = trackPercent(encoded, JobDurationSeconds))
+    if (const auto percent = trackPercent(encoded, duration))
         emit trackProgressChanged(*percent);
-    const double clip = JobDurationSeconds;
-    const auto jobLeft = secondsLeft(encoded, ElapsedSeconds, clip, clip - encoded);
+    const double clip = duration;
+    const auto jobLeft = secondsLeft(encoded, job.elapsedSeconds, clip, clip - encoded);
     const auto runLeft =
-        secondsLeft(encoded, ElapsedSeconds, clip, clip - encoded + m_laterJobsSeconds);
+        secondsLeft(encoded, job.elapsedSeconds, clip, clip - encoded + m_laterJobsSeconds);
     emit timeLeftTextChanged(timeLeftText(jobLeft, runLeft));
 }
 

@@ -5,6 +5,7 @@
 #include "app/ProfileChooser.h"
 #include "app/ProgressPanel.h"
 #include "engine/ConversionProgress.h"
+#include "jobs/JobTableModel.h"
 #include "platform/Desktop.h"
 #include "platform/Inifun.h"
 #include "platform/ToolProcesses.h"
@@ -78,7 +79,9 @@ protected:
         m_window->addDroppedFiles(paths);
         ASSERT_TRUE(test::waitFor([&] { return !m_window->prober().isBusy(); }, 60000));
     }
-    QString status(int row) const { return m_window->jobs().field(row, JobField::Status); }
+    QString status(int row) const {
+        return JobTableModel::statusText(m_window->jobs().status(row));
+    }
     QString out(const QString& name) const { return m_out.filePath(name); }
 
     QTemporaryDir m_program;

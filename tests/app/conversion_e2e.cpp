@@ -134,14 +134,16 @@ TEST_F(Conversion, CancelDuringTheSecondJobStopsItsEncoder) {
          clip(QStringLiteral("c.mkv"), 1)});
     ConversionRun& run = m_window->conversionRun();
     qint64 encoder = 0;
-    QObject::connect(&run, &ConversionRun::jobCaptionChanged, [&](const QString& caption) {
-        if (!caption.contains(u"long.mkv"))
+    bool longJob = false;
+    QObject::connect(&run, &ConversionRun::jobCaptionChanged,
+                     [&](const QString& caption) { longJob = caption.contains(u"long.mkv"); });
+    // The first tick of the long job's clock: its encoder is at work.
+    QObject::connect(&run, &ConversionRun::elapsedTextChanged, [&] {
+        if (!longJob || encoder != 0)
             return;
-        QTimer::singleShot(700, m_window.get(), [&] {
-            encoder = EncoderProcessId;
-            EXPECT_TRUE(m_window->progressPanel()->isVisible());
-            m_window->progressPanel()->findChild<QPushButton*>(QStringLiteral("Command1"))->click();
-        });
+        encoder = EncoderProcessId;
+        EXPECT_TRUE(m_window->progressPanel()->isVisible());
+        m_window->progressPanel()->findChild<QPushButton*>(QStringLiteral("Command1"))->click();
     });
     m_window->convertNow();
     EXPECT_EQ(status(0), QStringLiteral("OK"));
@@ -153,9 +155,10 @@ TEST_F(Conversion, CancelDuringTheSecondJobStopsItsEncoder) {
     EXPECT_EQ(m_window->progressPanel()->jobPercent(), 0);
     EXPECT_FALSE(m_window->progressPanel()->isVisible());
     EXPECT_TRUE(desktop.requests.isEmpty());
-    // The encoder stops on its key, well before the long clip could be done.
+    // The encoder stopped on its key, well before the long clip could be done, and the run
+    // ended after it.
     ASSERT_GT(encoder, 0);
-    EXPECT_TRUE(waitFor([&] { return !test::processRuns(encoder); }, 5000));
+    EXPECT_FALSE(test::processRuns(encoder));
     EXPECT_TRUE(m_window->action(QStringLiteral("AddFiles"))->isEnabled());
     // The cancelled job leaves nothing, under its final name or its temporary one.
     EXPECT_EQ(QDir(m_out.path()).entryList(QDir::Files | QDir::Hidden),
@@ -208,34 +211,35 @@ TEST_F(Conversion, AStoppedEncoderIsStoppedHarderAfterCancelUntilItHasEnded) {
     add({clip(QStringLiteral("long.mkv"), 60)});
     ConversionRun& run = m_window->conversionRun();
     QList<qint64> stopped;
-    QObject::connect(&run, &ConversionRun::jobCaptionChanged, m_window.get(), [&] {
-        QTimer::singleShot(0, m_window.get(), [&] {
-            // The encoder and the FFmpeg it started stop answering: no key, no SIGTERM.
-            qint64 encoder = 0;
-            waitFor(
-                [&] {
-                    for (const qint64 child :
-                         test::childProcesses(QCoreApplication::applicationPid())) {
-                        QFile command(QStringLiteral("/proc/%1/cmdline").arg(child));
-                        if (command.open(QIODevice::ReadOnly) &&
-                            command.readAll().split('\0').value(0).endsWith("fp.dll"))
-                            encoder = child;
-                    }
-                    return encoder != 0;
-                },
-                10000);
-            ASSERT_NE(encoder, 0);
-            stopped << encoder << test::childProcesses(encoder);
-            for (const qint64 pid : std::as_const(stopped))
-                ::kill(static_cast<pid_t>(pid), SIGSTOP);
-            m_window->progressPanel()->findChild<QPushButton*>(QStringLiteral("Command1"))->click();
-        });
+    QObject::connect(&run, &ConversionRun::stateChanged, m_window.get(), [&](auto state) {
+        if (state != ConversionRun::State::Encoding)
+            return;
+        // Once FFmpeg works, the encoder and its FFmpeg stop answering: no key, no SIGTERM.
+        const auto childNamed = [](qint64 parent, const QByteArray& name) -> qint64 {
+            for (const qint64 child : test::childProcesses(parent)) {
+                QFile command(QStringLiteral("/proc/%1/cmdline").arg(child));
+                if (command.open(QIODevice::ReadOnly) &&
+                    command.readAll().split('\0').value(0).endsWith(name))
+                    return child;
+            }
+            return 0;
+        };
+        const qint64 encoder = childNamed(QCoreApplication::applicationPid(), "fp.dll");
+        ASSERT_NE(encoder, 0);
+        qint64 ffmpeg = 0;
+        EXPECT_TRUE(waitFor([&] { return (ffmpeg = childNamed(encoder, "ffmpeg")) != 0; }, 10000));
+        stopped << encoder;
+        if (ffmpeg != 0)
+            stopped << ffmpeg;
+        for (const qint64 pid : std::as_const(stopped))
+            ::kill(static_cast<pid_t>(pid), SIGSTOP);
+        m_window->progressPanel()->findChild<QPushButton*>(QStringLiteral("Command1"))->click();
     });
     m_window->convertNow();
     EXPECT_EQ(status(0), QStringLiteral("Cancel"));
     EXPECT_EQ(messages.shown, QStringList{"error: Conversion Canceled by the user!\n0 converted, "
                                           "0 failed, 1 cancelled."});
-    ASSERT_FALSE(stopped.isEmpty());
+    ASSERT_EQ(stopped.size(), 2) << "fp.dll and its FFmpeg";
     for (const qint64 pid : std::as_const(stopped)) {
         EXPECT_TRUE(waitFor([pid] { return !test::processRuns(pid); }, 2000)) << pid;
         // A tool this test stopped never outlives it.

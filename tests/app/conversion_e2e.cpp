@@ -249,6 +249,33 @@ TEST_F(Conversion, AStoppedEncoderIsStoppedHarderAfterCancelUntilItHasEnded) {
     EXPECT_EQ(QDir(m_out.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
+TEST_F(Conversion, ARunWithoutAFolderToWriteIntoDoesNotStartAndSaysWhyOnce) {
+    add({clip(QStringLiteral("a.avi"), 1)});
+    QFile blocker(m_out.filePath(QStringLiteral("a file")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QString folder = blocker.fileName() + QStringLiteral("/films");
+    setting(QStringLiteral("outputfolder"), folder);
+    m_window->convertNow();
+    EXPECT_EQ(messages.shown, QStringList{u"error: The output folder " + folder +
+                                          u" cannot be made: Not a directory"});
+    EXPECT_EQ(status(0), QString());
+    EXPECT_FALSE(m_window->progressPanel()->isVisible());
+    EXPECT_TRUE(m_window->action(QStringLiteral("AddFiles"))->isEnabled());
+
+    // No home folder, and the videos folder as the output folder.
+    const test::PersonFolders person;
+    const test::HomeGuard noHome(std::nullopt, QString());
+    setting(QStringLiteral("outputfolder"), QString());
+    messages.shown.clear();
+    m_window->convertNow();
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_TRUE(messages.shown[0].startsWith(u"error: Your home folder cannot be found"));
+    EXPECT_EQ(status(0), QString());
+    EXPECT_FALSE(QFileInfo::exists(person.videos()));
+    EXPECT_TRUE(desktop.requests.isEmpty());
+}
+
 TEST_F(Conversion, FilesHandedOverDuringARunAreAddedWhenItEnds) {
     const QString later = clip(QStringLiteral("handed over ü.avi"), 1);
     add({clip(QStringLiteral("a.avi"), 1)});

@@ -69,6 +69,7 @@ class ConversionRun : public QObject {
     Q_OBJECT
 public:
     enum class State { Idle, Preparing, Encoding, Stopping, Ended };
+    Q_ENUM(State)
     static constexpr int kProgressIntervalMs = 1000;
     // After Cancel the encoder gets its quit key, then SIGTERM, then SIGKILL, each this long
     // after the one before while it still runs.

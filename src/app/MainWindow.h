@@ -55,7 +55,8 @@ public:
     void addFiles();
     void addDroppedFiles(const QStringList& paths);
     // Files from the command line or handed over by a later start: the window comes to the
-    // front and they are added as if dropped, each batch after the one before.
+    // front and they are added as if dropped, each batch after the one before; files handed
+    // over during a run are added when it ends.
     void addHandedOverFiles(const QStringList& paths);
     void removeSelectedFile();
     void clearAllFiles();
@@ -132,6 +133,7 @@ private:
     std::unique_ptr<PreviewState> m_previewState;
     std::unique_ptr<PreviewPlayer> m_previewPlayer;
     ProgressPanel* m_progressPanel = nullptr;
+    QStringList m_filesHandedOverDuringRun;
 };
 
 } // namespace vidora

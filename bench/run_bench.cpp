@@ -6,9 +6,11 @@
 //     rounds. Prints both wall times, their ratio (target <= 1.03) and the CPU time the program
 //     itself spent during the run as a share of the run's wall time (target <= 1%).
 //   run_bench tick PROGRAM_FOLDER TICKS
-//     Times progress ticks against a 1 KB and a 200 MB statistics file, side by side, and
+//     Times what a progress tick does with the statistics file (read its last line, take the
+//     encoded seconds and the bar from it) against a 1 KB and a 200 MB file, side by side, and
 //     prints the ratio (target <= 2).
 
+#include "engine/ConversionProgress.h"
 #include "engine/ConversionRun.h"
 #include "engine/EncoderCommandLine.h"
 #include "platform/Desktop.h"
@@ -55,19 +57,19 @@ public:
     QString jobStart(int) const override { return QStringLiteral("0:00:00"); }
     QString jobEnd(int) const override { return m_end; }
     QString jobVideoTime(int) const override { return m_end; }
-    void setJobStatus(int, const QString& status, const QString&) override { m_status = status; }
+    void setJobStatus(int, JobStatus status, const QString&) override { m_status = status; }
     int selectedItemNumber() const override { return Catalogue::itemNumber(kProfile); }
     QString selectedCaption() const override {
         return QString::fromLatin1(Catalogue::row(kProfile)->caption);
     }
     std::optional<OptionValues> optionValues() const override { return readOptionValues(m_sheet); }
-    QString status() const { return m_status; }
+    JobStatus status() const { return m_status; }
     const OptionSheet& sheet() const { return m_sheet; }
 
 private:
     QString m_clip;
     QString m_end;
-    QString m_status;
+    JobStatus m_status = JobStatus::None;
     OptionSheet m_sheet;
 };
 
@@ -129,8 +131,8 @@ int job(const QString& clip, const QString& outputFolder, int rounds) {
                 const double seconds = wall.nsecsElapsed() / 1e9;
                 runTimes << seconds;
                 cpuShares << (cpuSeconds() - cpu) / seconds;
-                if (context.status() != ConversionRun::kOk)
-                    std::fprintf(stderr, "the run's job ended %s\n", qPrintable(context.status()));
+                if (context.status() != JobStatus::Succeeded)
+                    std::fprintf(stderr, "the run's job did not succeed\n");
             }
         }
     }
@@ -164,14 +166,15 @@ int tick(int ticks) {
         while (file.size() < bytes)
             file.write(line);
     };
-    OneJob context(QString(), QStringLiteral("0:01:35"));
-    ConversionRun run(context);
-    run.JobDurationSeconds = 95;
+    constexpr qint32 kClipSeconds = 95;
+    int percent = 0;
     const auto time = [&] {
         QElapsedTimer timer;
         timer.start();
         for (int i = 0; i < ticks; ++i)
-            run.onProgressTick();
+            percent +=
+                trackPercent(encodedSecondsOfStatsLine(ReadLastLineOfFile(stats)), kClipSeconds)
+                    .value_or(0);
         return timer.nsecsElapsed() / 1e3 / ticks;
     };
     double small = 0;
@@ -183,6 +186,8 @@ int tick(int ticks) {
         large += time();
     }
     QFile::remove(stats);
+    if (percent != 11 * ticks * 6)
+        std::fprintf(stderr, "the ticks read the wrong line\n");
     std::printf("tick with a 1 KB statistics file: %.1f us\n", small / 3);
     std::printf("tick with a 200 MB statistics file: %.1f us\n", large / 3);
     std::printf("ratio 200 MB / 1 KB: %.2f (target <= 2)\n", large / small);

@@ -40,6 +40,7 @@
 #include <QScrollBar>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace vidora {
 
@@ -62,9 +63,8 @@ public:
     QString jobStart(int row) const override { return field(row, JobField::Start); }
     QString jobEnd(int row) const override { return field(row, JobField::End); }
     QString jobVideoTime(int row) const override { return field(row, JobField::VideoTime); }
-    void setJobStatus(int row, const QString& status, const QString& detail) override {
-        m_window.m_jobs.setField(row, JobField::StatusDetail, detail);
-        m_window.m_jobs.setField(row, JobField::Status, status);
+    void setJobStatus(int row, JobStatus status, const QString& detail) override {
+        m_window.m_jobs.setStatus(row, status, detail);
     }
     int selectedItemNumber() const override {
         return m_window.m_profileChooser->selectedItemNumber();
@@ -342,10 +342,25 @@ void MainWindow::connectRun() {
     connect(&m_run, &ConversionRun::jobCaptionChanged, panel, &ProgressPanel::setJobCaption);
     connect(&m_run, &ConversionRun::elapsedTextChanged, panel, &ProgressPanel::setElapsedText);
     connect(&m_run, &ConversionRun::timeLeftTextChanged, panel, &ProgressPanel::setTimeLeftText);
-    connect(&m_run, &ConversionRun::runEnded, this, [this](const QString& text) {
+    connect(&m_run, &ConversionRun::runEnded, this, [this](const RunSummary& summary) {
+        const QString text = summary.text();
+        switch (summary.ending) {
+        case RunSummary::Ending::Abandoned:
+            return; // the window is closing
+        case RunSummary::Ending::Refused:
+            messages().error(text);
+            return;
+        case RunSummary::Ending::Completed:
+        case RunSummary::Ending::Cancelled:
+            break;
+        }
         // A person working in another window learns of the end from the desktop.
         if (!isActiveWindow())
             notifications().notify(QStringLiteral("Vidora"), text);
+        if (summary.ending == RunSummary::Ending::Completed)
+            messages().information(text);
+        else
+            messages().error(text);
     });
     connect(panel, &ProgressPanel::cancelRequested, &m_run, &ConversionRun::requestCancel);
 }
@@ -358,6 +373,8 @@ void MainWindow::onRunningChanged(bool running) {
         setWindowTitle(QStringLiteral("0% - Vidora"));
     } else {
         setWindowTitle(QStringLiteral("Vidora"));
+        if (!m_filesHandedOverDuringRun.isEmpty())
+            addDroppedFiles(std::exchange(m_filesHandedOverDuringRun, {}));
     }
 }
 
@@ -417,6 +434,11 @@ void MainWindow::addHandedOverFiles(const QStringList& paths) {
         showNormal();
     raise();
     activateWindow();
+    // The list takes no rows while a run goes on: the files wait for its end.
+    if (m_jobs.isLocked()) {
+        m_filesHandedOverDuringRun += paths;
+        return;
+    }
     // As if dropped: the probes run on without holding this call.
     addDroppedFiles(paths);
 }

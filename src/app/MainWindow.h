@@ -56,7 +56,8 @@ public:
     void addFiles();
     void addDroppedFiles(const QStringList& paths);
     // Files from the command line or handed over by a later start: the window comes to the
-    // front and they are added as if dropped, each batch after the one before.
+    // front and they are added as if dropped, each batch after the one before; files handed
+    // over during a run are added when it ends.
     void addHandedOverFiles(const QStringList& paths);
     void removeSelectedFile();
     void clearAllFiles();
@@ -158,6 +159,7 @@ private:
     // Room kept free along the bottom edge for the progress panel.
     int m_panelRoom = 0;
     bool m_endingAtOnce = false;
+    QStringList m_filesHandedOverDuringRun;
 };
 
 } // namespace vidora

@@ -19,8 +19,10 @@ SettingsSave saveSettingsForm(const Settings& settings, const SettingsFormValues
     const double threads = leadingNumberOrZero(values.threads);
     if (threads > kMaxThreads)
         return SettingsSave::ThreadError;
-    // Each write stands alone: one that fails is lost, and the others still happen.
-    settings.setOutputFolder(values.outputFolder);
+    // Each write stands alone: one that fails is lost, and the others still happen. A typed
+    // folder is stored with its full path, so every later reader finds the same folder.
+    const QString folder = values.outputFolder.trimmed();
+    settings.setOutputFolder(folder.isEmpty() ? folder : absoluteInHome(folder));
     settings.setOverwriteExistingFiles(values.overwrite);
     settings.setShutDownAfterRun(values.shutDown);
     settings.setThreadCount(threads);

@@ -25,7 +25,8 @@ enum class SettingsSave { Saved, ThreadError };
 
 // The dialog's "OK": a thread count above kMaxThreads writes nothing (only the upper limit is
 // checked); otherwise the four settings are written in this order: the output folder (blanks
-// trimmed), the existing-file policy, the shut-down switch and the thread count (the box's
+// trimmed; one typed without its full path is stored inside the home folder), the existing-file
+// policy, the shut-down switch and the thread count (the box's
 // leading number, 0 when it has none).
 SettingsSave saveSettingsForm(const Settings& settings, const SettingsFormValues& values);
 

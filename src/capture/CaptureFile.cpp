@@ -27,7 +27,11 @@ bool isInside(const QString& path, const QString& folder) {
 } // namespace
 
 QString DefaultCaptureFile() {
-    return joinPath(VideosFolder(), QStringLiteral("dvcapture.avi"));
+    const QString videos = VideosFolder();
+    // Without a home folder there is no default: the person names the file.
+    if (videos.isEmpty())
+        return {};
+    return joinPath(videos, QStringLiteral("dvcapture.avi"));
 }
 
 QString CheckCaptureFile(const QString& path, const QString& programFolder,

@@ -419,8 +419,12 @@ void DownloadWindow::download(const QString& link, const QString& fileName) {
         messages().error(QStringLiteral("Error-The link holds an escape that is not hexadecimal"));
         return;
     }
-    setTransferRunning(true);
     const QString folder = DownloadFolder();
+    if (folder.isEmpty()) {
+        messages().error(QString::fromUtf16(kNoHomeFolderText));
+        return;
+    }
+    setTransferRunning(true);
     const bool complete =
         DownloadToFile(m_pageTransfer, *decoded, folder, fileName, [this](int percent) {
             m_percent->setText(PercentText(percent));

@@ -7,7 +7,6 @@
 #include "launcher/OutputFiles.h"
 #include "launcher/OutputReport.h"
 #include "platform/Desktop.h"
-#include "platform/Messages.h"
 #include "platform/Paths.h"
 #include "platform/Settings.h"
 #include "platform/ToolProcesses.h"
@@ -20,11 +19,6 @@
 #include <limits>
 
 namespace vidora {
-
-const QString ConversionRun::kProcessing = QStringLiteral("Processing");
-const QString ConversionRun::kOk = QStringLiteral("OK");
-const QString ConversionRun::kFail = QStringLiteral("Fail");
-const QString ConversionRun::kCancel = QStringLiteral("Cancel");
 
 namespace {
 
@@ -62,6 +56,14 @@ void clearStatistics(const QString& path) {
     }
 }
 
+// A job of a file whose length the probe could not tell (0:00:00), left untrimmed, converts
+// the whole file: any length asked for would cut it.
+bool convertsWholeFile(std::optional<qint64> length, qint64 start, qint64 end) {
+    return (!length || *length == 0) && start == 0 && end == 0;
+}
+
+} // namespace
+
 // What the encoder says about the job's output as it runs (OutputReport.h).
 class EncoderReport {
 public:
@@ -84,13 +86,19 @@ private:
     OutputReportReader m_reader;
 };
 
-// A job of a file whose length the probe could not tell (0:00:00), left untrimmed, converts
-// the whole file: any length asked for would cut it.
-bool convertsWholeFile(std::optional<qint64> length, qint64 start, qint64 end) {
-    return (!length || *length == 0) && start == 0 && end == 0;
+QString RunSummary::text() const {
+    switch (ending) {
+    case Ending::Completed:
+        return runEndText(QStringLiteral("Conversion completed!"), converted, failed, cancelled);
+    case Ending::Cancelled:
+    case Ending::Abandoned:
+        return runEndText(QStringLiteral("Conversion Canceled by the user!"), converted, failed,
+                          cancelled);
+    case Ending::Refused:
+        return reason;
+    }
+    return reason;
 }
-
-} // namespace
 
 ConversionRun::ConversionRun(RunContext& context, QObject* parent)
     : QObject(parent), m_context(context) {
@@ -100,49 +108,74 @@ ConversionRun::ConversionRun(RunContext& context, QObject* parent)
 
 ConversionRun::~ConversionRun() = default;
 
+ConversionRun::ActiveJob::~ActiveJob() = default;
+
 qint64 ConversionRun::encoderProcessId() const {
-    return m_encoder ? m_encoder->processId() : 0;
+    return m_lastEncoderProcessId;
 }
 
-void ConversionRun::setRunning(bool running) {
-    m_running = running;
-    emit runningChanged(running);
+bool ConversionRun::isRunning() const {
+    return m_state == State::Preparing || m_state == State::Encoding || m_state == State::Stopping;
+}
+
+void ConversionRun::setState(State state) {
+    if (m_state == state)
+        return;
+    const bool wasRunning = isRunning();
+    m_state = state;
+    emit stateChanged(state);
+    if (isRunning() != wasRunning)
+        emit runningChanged(isRunning());
 }
 
 void ConversionRun::requestCancel() {
-    // Only a run in progress has anything to cancel.
-    if (!m_running)
+    // Only a run in progress has anything to cancel; an abandoned run stays abandoned.
+    if (!isRunning() || m_stopRequest == StopRequest::Abandon)
         return;
-    CancelRequested = true;
+    m_stopRequest = StopRequest::Cancel;
     emit cancelRequested();
 }
 
 void ConversionRun::abandon() {
-    if (!m_running)
+    if (!isRunning())
         return;
-    m_abandoned = true;
+    m_stopRequest = StopRequest::Abandon;
     emit cancelRequested();
 }
 
 void ConversionRun::run() {
-    if (m_running || m_context.jobCount() == 0)
+    if (isRunning() || m_context.jobCount() == 0)
         return;
-    m_abandoned = false;
-    setRunning(true);
-    CancelRequested = false;
+    // The settings are read once, before the first job. Without a folder to write into the run
+    // does not start.
+    const Settings settings;
+    const QString outputFolder = settings.outputFolderOrVideos();
+    QString refusal;
+    if (outputFolder.isEmpty())
+        refusal = QString::fromUtf16(kNoHomeFolderText);
+    else if (const QString why = makeFolderWithParents(outputFolder); !why.isEmpty())
+        refusal = QStringLiteral("The output folder %1 cannot be made: %2").arg(outputFolder, why);
+    if (!refusal.isEmpty()) {
+        RunSummary summary;
+        summary.ending = RunSummary::Ending::Refused;
+        summary.reason = refusal;
+        emit runEnded(summary);
+        return;
+    }
+
+    m_outputFolder = outputFolder;
+    m_stopRequest = StopRequest::None;
     m_converted = m_failed = m_cancelled = 0;
+    setState(State::Preparing);
     // Statuses and reasons of an earlier run would read as this run's.
     for (int row = 0; row < m_context.jobCount(); ++row)
-        m_context.setJobStatus(row, QString(), QString());
+        m_context.setJobStatus(row, JobStatus::None, QString());
     emit panelVisibleChanged(true);
-    TotalPercent = 0;
     emit busyChanged(true);
 
-    // The settings are read once, before the first job.
-    const Settings settings;
-    m_outputFolder = settings.outputFolderOrVideos();
     // The list is locked while the run goes on: its files and clip lengths are known now.
     m_listedFiles.clear();
+    m_runOutputs.clear();
     m_laterJobsSeconds = 0;
     for (int row = 0; row < m_context.jobCount(); ++row) {
         if (const auto identity = fileIdentity(m_context.jobPath(row)))
@@ -150,56 +183,83 @@ void ConversionRun::run() {
         m_laterJobsSeconds += clipSeconds(m_context, row);
     }
     m_overwriteExistingFiles = settings.overwriteExistingFiles();
-    m_runOutputs.clear();
     // The count goes to the encoder as stored; one far outside any machine's is taken as the
     // nearest sensible one.
     m_threads = std::clamp(settings.threadCount(), -1024.0, 1024.0);
 
+    // One job at a time: the next starts when the one before has ended.
     const int rows = m_context.jobCount();
-    for (int row = 0; row < rows; ++row) {
-        if (convertJob(row) != JobEnd::Done) {
-            setRunning(false);
-            return;
-        }
+    for (int row = 0; row < rows && m_stopRequest == StopRequest::None; ++row) {
+        setState(State::Preparing);
+        startJob(row);
+        waitForEncoders();
     }
-    finishRun();
-    setRunning(false);
+    switch (m_stopRequest) {
+    case StopRequest::None:
+        endRun(RunSummary::Ending::Completed);
+        break;
+    case StopRequest::Cancel:
+        endRun(RunSummary::Ending::Cancelled);
+        break;
+    case StopRequest::Abandon:
+        endRun(RunSummary::Ending::Abandoned);
+        break;
+    }
 }
 
-ConversionRun::JobEnd ConversionRun::convertJob(int row) {
+void ConversionRun::startJob(int row) {
     // From here on this job's clip is the current one, no longer a later one.
     m_laterJobsSeconds -= clipSeconds(m_context, row);
     emit trackProgressChanged(0);
     emit timeLeftTextChanged(QString());
     const QString input = m_context.jobPath(row);
-    const QFileInfo inputInfo(input);
-    // Only an ordinary, visible file is converted; anything else stops the run.
-    if (!inputInfo.isFile() || inputInfo.isHidden()) {
-        messages().error(QStringLiteral("Invalid input file name. ") + input);
-        emit busyChanged(false);
-        resetProgress();
-        return JobEnd::Stopped;
+    // A file deleted, or replaced by a folder, since it was added fails its own job only.
+    if (!QFileInfo(input).isFile()) {
+        endJob(row, JobOutcome::Failed, QString::fromUtf16(FailureReason::InputGone));
+        return;
     }
-    const PreparedJob job = prepareJob(row, input);
+    auto prepared = prepareJob(row, input);
     // A job that cannot be prepared fails, and the run goes on with the next one.
-    if (!job.failure.isEmpty()) {
-        failJob(row, job.failure);
-        return JobEnd::Done;
+    if (const QString* why = std::get_if<QString>(&prepared)) {
+        endJob(row, JobOutcome::Failed, *why);
+        return;
     }
-    return waitForEncoder(row, job);
+    auto job = std::make_unique<ActiveJob>();
+    job->row = row;
+    job->report = std::make_unique<EncoderReport>();
+    job->prepared = std::get<PreparedJob>(std::move(prepared));
+    emit jobCaptionChanged(job->prepared.caption);
+    m_context.setJobStatus(row, JobStatus::Processing, QString());
+
+    const QString folder = statsFolder();
+    clearStatistics(StatsFileName(folder));
+    job->encoder = std::make_unique<ToolProcess>();
+    job->encoder->setWorkingDirectory(folder);
+    const EncoderCommand& command = job->prepared.command;
+    ActiveJob* started = job.get();
+    // What the encoder says about its output; the reading ends with the job (endJob).
+    connect(started->encoder.get(), &ToolProcess::outputRead, this,
+            [started](const QByteArray& piece) { started->report->feed(piece); });
+    m_lastEncoderProcessId = job->encoder->start(command.program, command.arguments);
+    if (m_lastEncoderProcessId == 0) {
+        endJob(row, JobOutcome::Failed,
+               QStringLiteral("The encoder could not be started: ") + job->encoder->errorText());
+        return;
+    }
+    connect(started->encoder.get(), &ToolProcess::finished, this,
+            [this, started] { onEncoderEnded(*started); });
+    m_active.push_back(std::move(job));
+    m_progressTimer.start();
+    setState(State::Encoding);
 }
 
-void ConversionRun::failJob(int row, const QString& why) {
-    ++m_failed;
-    m_context.setJobStatus(row, kFail, why);
-}
-
-ConversionRun::PreparedJob ConversionRun::prepareJob(int row, const QString& input) {
+std::variant<ConversionRun::PreparedJob, QString> ConversionRun::prepareJob(int row,
+                                                                            const QString& input) {
     PreparedJob job;
-    const auto failure = [&job](const QString& why) {
-        job.failure = why;
-        return job;
-    };
+    const auto failure = [](const QString& why) { return why; };
+    // A stored item number may name no row at all.
+    if (!Catalogue::row(Catalogue::profileIndex(m_context.selectedItemNumber())))
+        return failure(QString::fromUtf16(FailureReason::NoProfile));
     const QString extension = Catalogue::outputExtension(m_context.selectedCaption());
     if (extension.isEmpty())
         return failure(QStringLiteral("The selected profile is a family heading; choose one of "
@@ -237,8 +297,8 @@ ConversionRun::PreparedJob ConversionRun::prepareJob(int row, const QString& inp
     constexpr qint64 limit = std::numeric_limits<qint32>::max() - 1;
     if (!start || !end || *start > limit || *end > limit)
         return failure(QStringLiteral("The job's start or end is not a time."));
-    JobStartSeconds = static_cast<qint32>(*start);
-    JobDurationSeconds = static_cast<qint32>(*end - *start);
+    const auto startSeconds = static_cast<qint32>(*start);
+    job.durationSeconds = static_cast<qint32>(*end - *start);
     // The list's times are whole seconds, the file's length is not (3.448 s reads 0:00:03, a
     // clip under half a second 0:00:00): a job that ends at the file's end is given one second
     // more, so the encoder goes on to the file's true end.
@@ -248,8 +308,8 @@ ConversionRun::PreparedJob ConversionRun::prepareJob(int row, const QString& inp
     EncoderJob encoderJob;
     encoderJob.profileIndex = Catalogue::profileIndex(m_context.selectedItemNumber());
     encoderJob.inputPath = input;
-    encoderJob.startSeconds = JobStartSeconds;
-    encoderJob.durationSeconds = JobDurationSeconds + (toTheEnd ? 1 : 0);
+    encoderJob.startSeconds = startSeconds;
+    encoderJob.durationSeconds = job.durationSeconds + (toTheEnd ? 1 : 0);
     encoderJob.wholeFile = convertsWholeFile(length, *start, *end);
     encoderJob.outputPath = *output;
     encoderJob.programFolder = programFolder();
@@ -258,9 +318,10 @@ ConversionRun::PreparedJob ConversionRun::prepareJob(int row, const QString& inp
     encoderJob.replaceExisting = replaceExisting;
     const auto command = BuildEncoderCommandLine(encoderJob, *options);
     if (!command)
-        return failure(QStringLiteral("No profile is selected."));
+        return failure(QString::fromUtf16(FailureReason::NoProfile));
     job.command = *command;
     job.output = *output;
+    job.soundOnly = makesSoundOnly(encoderJob.profileIndex);
     job.caption = QStringLiteral("Progress....") + input + QStringLiteral(" To ") + *output;
 
     return job;
@@ -291,128 +352,131 @@ bool ConversionRun::isRunOutput(const QString& output) const {
     });
 }
 
-ConversionRun::JobEnd ConversionRun::waitForEncoder(int row, const PreparedJob& job) {
-    emit jobCaptionChanged(job.caption);
-    m_context.setJobStatus(row, kProcessing, QString());
-
-    const QString folder = statsFolder();
-    clearStatistics(StatsFileName(folder));
-    // This job's encoder takes the place of the last job's, which has ended or goes on
-    // stopping by itself.
-    m_encoder = std::make_unique<ToolProcess>();
-    ToolProcess& encoder = *m_encoder;
-    EncoderReport report;
-    // The encoder may outlive this job while it stops in steps; what it prints then is no
-    // longer this job's, so the reading ends with the job.
-    QObject jobScope;
-    connect(&encoder, &ToolProcess::outputRead, &jobScope,
-            [&report](const QByteArray& piece) { report.feed(piece); });
-    // What a killed encoder left; removing it while the encoder still closes its file is
-    // harmless: the encoder writes on into a file without a name.
-    const auto removeUnfinishedOutput = [&] {
-        encoder.readPending();
-        removeLeftoverOutput(job.output, report.privateFolder());
-    };
-    encoder.setWorkingDirectory(folder);
-    // The wait: woken by the encoder's end (or failed start) or by Cancel; timers and handlers
-    // run meanwhile.
-    QEventLoop wait;
-    connect(&encoder, &ToolProcess::finished, &wait, &QEventLoop::quit);
-    connect(this, &ConversionRun::cancelRequested, &wait, &QEventLoop::quit);
-    if (encoder.start(job.command.program, job.command.arguments) != 0) {
-        ElapsedSeconds = 0;
-        m_progressTimer.start();
-    }
-    if (!encoder.hasEnded() && !CancelRequested && !m_abandoned)
+void ConversionRun::waitForEncoders() {
+    // Woken by an encoder's end or by a stop; timers and handlers run meanwhile.
+    while (!m_active.empty() && m_stopRequest == StopRequest::None) {
+        QEventLoop wait;
+        connect(this, &ConversionRun::jobEnded, &wait, &QEventLoop::quit);
+        connect(this, &ConversionRun::cancelRequested, &wait, &QEventLoop::quit);
         wait.exec();
-
-    if (m_abandoned) {
-        m_progressTimer.stop();
-        m_context.setJobStatus(row, kCancel, QString());
-        encoder.stop();
-        removeUnfinishedOutput();
-        return JobEnd::Cancelled;
     }
-    if (CancelRequested) {
-        removeUnfinishedOutput();
-        cancelJob(row);
-        return JobEnd::Cancelled;
-    }
-    if (encoder.outcome() == ToolProcess::Outcome::NotStarted) {
-        failJob(row, QStringLiteral("The encoder could not be started: ") + encoder.errorText());
-        return JobEnd::Done;
-    }
-    m_progressTimer.stop();
-    emit trackProgressChanged(100);
-    emit timeLeftTextChanged(QString());
-    if (!encoder.succeeded()) {
-        removeUnfinishedOutput();
-        failJob(row,
-                encoderFailureText(encoder.exitCode(), encoder.crashed(), encoder.errorTail()));
-        return JobEnd::Done;
-    }
-    ++m_converted;
-    const QString written = report.writtenAs(job.output);
-    m_runOutputs.append(written);
-    // Another name than the policy gives: the name was taken meanwhile or by this run.
-    m_context.setJobStatus(row, kOk,
-                           written == job.policyOutput
-                               ? QString()
-                               : QStringLiteral("Written as ") + QFileInfo(written).fileName());
-    TotalPercent = static_cast<qint16>(totalPercent(m_converted, m_context.jobCount()));
-    emit totalProgressChanged(TotalPercent);
-    return JobEnd::Done;
+    if (!m_active.empty())
+        stopEncoders();
 }
 
-void ConversionRun::resetProgress() {
+void ConversionRun::onEncoderEnded(ActiveJob& job) {
+    // An encoder that ends while it is being stopped ends its job there.
+    if (m_state == State::Stopping)
+        return;
+    ToolProcess& encoder = *job.encoder;
+    encoder.readPending();
+    if (!encoder.succeeded()) {
+        removeLeftoverOutput(job.prepared.output, job.report->privateFolder());
+        endJob(job.row, JobOutcome::Failed,
+               encoderFailureText(encoder.exitCode(), encoder.crashed(), encoder.errorTail(),
+                                  job.prepared.soundOnly));
+        return;
+    }
+    const QString written = job.report->writtenAs(job.prepared.output);
+    m_runOutputs.append(written);
+    // Another name than the policy gives: the name was taken meanwhile or by this run.
+    endJob(job.row, JobOutcome::Succeeded,
+           written == job.prepared.policyOutput
+               ? QString()
+               : QStringLiteral("Written as ") + QFileInfo(written).fileName());
+}
+
+void ConversionRun::stopEncoders() {
+    setState(State::Stopping);
     m_progressTimer.stop();
+    for (const auto& job : m_active) {
+        // The encoder is told to stop in steps (its quit key, terminate, kill) until it has
+        // ended; the run does not wait for it. What it left is removed now: the encoder writes
+        // on into a file without a name.
+        job->encoder->stop();
+        job->encoder->readPending();
+        removeLeftoverOutput(job->prepared.output, job->report->privateFolder());
+    }
+    while (!m_active.empty())
+        endJob(m_active.front()->row, JobOutcome::Cancelled);
+}
+
+void ConversionRun::endJob(int row, JobOutcome outcome, const QString& reason) {
+    const auto active = std::find_if(m_active.begin(), m_active.end(),
+                                     [row](const auto& job) { return job->row == row; });
+    std::unique_ptr<ActiveJob> job;
+    if (active != m_active.end()) {
+        job = std::move(*active);
+        m_active.erase(active);
+        // The encoder's object goes once its own signal has been handled; an encoder told to
+        // stop as the program ends reports to nobody.
+        disconnect(job->encoder.get(), nullptr, this, nullptr);
+        job->encoder.release()->deleteLater();
+    }
+    if (m_active.empty())
+        m_progressTimer.stop();
+    m_context.setJobStatus(row, statusOf(outcome), reason);
+    switch (outcome) {
+    case JobOutcome::Succeeded:
+        ++m_converted;
+        emit trackProgressChanged(100);
+        emit timeLeftTextChanged(QString());
+        emit totalProgressChanged(totalPercent(m_converted, m_context.jobCount()));
+        break;
+    case JobOutcome::Failed:
+        ++m_failed;
+        if (job) {
+            emit trackProgressChanged(100);
+            emit timeLeftTextChanged(QString());
+        }
+        break;
+    case JobOutcome::Cancelled:
+        ++m_cancelled;
+        break;
+    }
+    emit jobEnded(row, outcome, reason);
+}
+
+void ConversionRun::endRun(RunSummary::Ending ending) {
+    m_progressTimer.stop();
+    if (ending == RunSummary::Ending::Completed)
+        emit totalProgressChanged(100);
+    emit busyChanged(false);
+    if (ending == RunSummary::Ending::Completed && Settings().shutDownAfterRun())
+        desktop().powerOff();
+    RunSummary summary;
+    summary.ending = ending;
+    summary.converted = m_converted;
+    summary.failed = m_failed;
+    summary.cancelled = m_cancelled;
+    emit runEnded(summary);
+    // The panel goes back to its idle state: bars at 0, no time left, hidden.
     emit trackProgressChanged(0);
     emit totalProgressChanged(0);
     emit timeLeftTextChanged(QString());
     emit panelVisibleChanged(false);
-    TotalPercent = 0;
-}
-
-void ConversionRun::cancelJob(int row) {
-    ++m_cancelled;
-    m_context.setJobStatus(row, kCancel, QString());
-    emit busyChanged(false);
-    // The encoder is told to stop, in steps until it has ended; the run does not wait for it.
-    m_encoder->stop();
-    const QString text = runEndText(QStringLiteral("Conversion Canceled by the user!"), m_converted,
-                                    m_failed, m_cancelled);
-    emit runEnded(text);
-    messages().error(text);
-    resetProgress();
-    CancelRequested = false;
-}
-
-void ConversionRun::finishRun() {
-    m_progressTimer.stop();
-    emit totalProgressChanged(100);
-    emit busyChanged(false);
-    if (Settings().shutDownAfterRun())
-        desktop().powerOff();
-    const QString text =
-        runEndText(QStringLiteral("Conversion completed!"), m_converted, m_failed, m_cancelled);
-    emit runEnded(text);
-    messages().information(text);
-    resetProgress();
-    desktop().openFolder(m_outputFolder);
+    if (ending == RunSummary::Ending::Completed)
+        desktop().openFolder(m_outputFolder);
+    setState(State::Ended);
 }
 
 void ConversionRun::onProgressTick() {
-    ++ElapsedSeconds;
-    emit elapsedTextChanged(secondsToTimeText(ElapsedSeconds));
+    if (m_active.empty())
+        return;
+    // The bar and the estimate follow the first job in progress.
+    ActiveJob& job = *m_active.front();
+    ++job.elapsedSeconds;
+    emit elapsedTextChanged(secondsToTimeText(job.elapsedSeconds));
     const QString line = ReadLastLineOfFile(StatsFileName(statsFolder()));
     const double encoded = encodedSecondsOfStatsLine(line);
+    const qint32 duration = job.prepared.durationSeconds;
     // A zero duration leaves the bar as it is.
-    if (const auto percent = trackPercent(encoded, JobDurationSeconds))
+    if (const auto percent = trackPercent(encoded, duration))
         emit trackProgressChanged(*percent);
-    const double clip = JobDurationSeconds;
-    const auto jobLeft = secondsLeft(encoded, ElapsedSeconds, clip, clip - encoded);
+    const double clip = duration;
+    const auto jobLeft = secondsLeft(encoded, job.elapsedSeconds, clip, clip - encoded);
     const auto runLeft =
-        secondsLeft(encoded, ElapsedSeconds, clip, clip - encoded + m_laterJobsSeconds);
+        secondsLeft(encoded, job.elapsedSeconds, clip, clip - encoded + m_laterJobsSeconds);
     emit timeLeftTextChanged(timeLeftText(jobLeft, runLeft));
 }
 

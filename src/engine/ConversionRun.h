@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/EncoderCommandLine.h"
+#include "engine/JobStatus.h"
 #include "engine/OutputPath.h"
 #include "profiles/OptionValues.h"
 
@@ -12,9 +13,12 @@
 #include <memory>
 #include <optional>
 #include <utility>
+#include <variant>
+#include <vector>
 
 namespace vidora {
 
+class EncoderReport;
 class ToolProcess;
 
 // What a run reads from and writes to the window's job list and profile choice. The run
@@ -28,8 +32,8 @@ public:
     virtual QString jobEnd(int row) const = 0;
     // The file's full length as the probe found it (a job time text; empty when unknown).
     virtual QString jobVideoTime(int row) const = 0;
-    // Writes a job's status ("Processing", "OK", "Fail", "Cancel") and, for a failed job, why.
-    virtual void setJobStatus(int row, const QString& status, const QString& detail) = 0;
+    // Writes a job's status and, for a failed job, why.
+    virtual void setJobStatus(int row, JobStatus status, const QString& reason) = 0;
     // The chooser's selected item number (0 for none) and its caption, read as a job starts.
     virtual int selectedItemNumber() const = 0;
     virtual QString selectedCaption() const = 0;
@@ -37,47 +41,62 @@ public:
     virtual std::optional<OptionValues> optionValues() const = 0;
 };
 
-// The conversion run: every job of the list through the encoder, one after the other, with
-// the progress timer, cancel and the completion step. It talks to the window only through
-// RunContext and its signals, so tests drive it without one.
+// How a run ended, for its closing message.
+struct RunSummary {
+    enum class Ending {
+        Completed, // every job had its turn
+        Cancelled, // the person cancelled it
+        Abandoned, // the program ends: nobody is told
+        Refused,   // it could not start; `reason` says why
+    };
+    Ending ending = Ending::Completed;
+    int converted = 0;
+    int failed = 0;
+    int cancelled = 0;
+    QString reason;
+    // What the closing message says: "Conversion completed!", the cancel text or the reason
+    // the run did not start, with the counts when a job did not end "OK".
+    QString text() const;
+};
+
+// The conversion run: every job of the list through the encoder, with the progress timer,
+// cancel and the completion step. It talks to the window only through RunContext and its
+// signals, so tests drive it without one.
+//
+// Its states: Idle until a run starts; Preparing while it reads the settings and readies a
+// job; Encoding while encoders work on jobs; Stopping while a cancelled run stops its encoders;
+// Ended once it has told its end (a new run may start then). The run keeps the jobs in progress
+// in a list, each with its own encoder; one place ends a job, one place ends the run.
 class ConversionRun : public QObject {
     Q_OBJECT
 public:
+    enum class State { Idle, Preparing, Encoding, Stopping, Ended };
+    Q_ENUM(State)
     static constexpr int kProgressIntervalMs = 1000;
-    static const QString kProcessing;
-    static const QString kOk;
-    static const QString kFail;
-    static const QString kCancel;
 
     explicit ConversionRun(RunContext& context, QObject* parent = nullptr);
     ~ConversionRun() override;
 
-    // The whole run; returns when it has ended, was cancelled, or stopped at a missing input
-    // file. The window stays alive inside: the wait for each encoder is a local event loop.
+    // The whole run; returns when it has ended or was cancelled. The window stays alive
+    // inside: the wait for the encoders is a local event loop.
     void run();
-    // The Cancel button: the run takes it at its next look.
+    // The Cancel button: the run stops its encoders and ends.
     void requestCancel();
-    // The program ends during a run: the current job's encoder is told to stop and the run
-    // ends without messages or a completion step.
+    // The program ends during a run: the encoders are told to stop and the run ends without
+    // a message or a completion step.
     void abandon();
-    bool isRunning() const { return m_running; }
+    State state() const { return m_state; }
+    bool isRunning() const;
     // The process id of the latest job's encoder; 0 when it could not be started or before the
     // first job.
     qint64 encoderProcessId() const;
 
-    // The run's state, as the progress timer reads it.
-    bool CancelRequested = false;
-    qint16 TotalPercent = 0;
-    qint64 ElapsedSeconds = 0;
-    qint32 JobStartSeconds = 0;
-    qint32 JobDurationSeconds = 0;
-
-    // One tick of the progress timer: elapsed time, the per-job bar and the time left from the
-    // statistics file's last line.
-    void onProgressTick();
-    bool isProgressTimerActive() const { return m_progressTimer.isActive(); }
+    // Each tick of the progress timer counts as one second of the job's time; a shorter
+    // interval only makes the seconds pass faster.
+    void setProgressInterval(int ms) { m_progressTimer.setInterval(ms); }
 
 signals:
+    void stateChanged(ConversionRun::State state);
     void runningChanged(bool running);
     void panelVisibleChanged(bool visible);
     void busyChanged(bool busy);
@@ -88,38 +107,56 @@ signals:
     // The estimate of the time left; empty while there is none.
     void timeLeftTextChanged(const QString& text);
     void cancelRequested();
-    // The run has ended (completed or cancelled): what its closing message says. Emitted
-    // before the message is shown, so the window can also tell a person who looks elsewhere.
-    void runEnded(const QString& text);
+    // A job has ended: how, and for a failed one why.
+    void jobEnded(int row, JobOutcome outcome, const QString& reason);
+    // The run has ended, or could not start. Emitted before the completion step opens the
+    // output folder; the window tells the person.
+    void runEnded(const RunSummary& summary);
 
 private:
-    enum class JobEnd { Done, Cancelled, Stopped };
-    // A job ready for its encoder, or why it cannot be converted.
+    enum class StopRequest { None, Cancel, Abandon };
+    // A job ready for its encoder.
     struct PreparedJob {
-        QString failure;
         QString caption;
         QString output;
         QString policyOutput; // the name the existing-file policy alone gives
         EncoderCommand command;
+        bool soundOnly = false;
+        qint32 durationSeconds = 0;
     };
-    JobEnd convertJob(int row);
-    PreparedJob prepareJob(int row, const QString& input);
+    // A job its encoder works on.
+    struct ActiveJob {
+        int row = -1;
+        PreparedJob prepared;
+        std::unique_ptr<ToolProcess> encoder;
+        // What the encoder says about its output: its private folder, the name it wrote.
+        std::unique_ptr<EncoderReport> report;
+        qint64 elapsedSeconds = 0;
+        ~ActiveJob();
+    };
+    void setState(State state);
+    // Readies the job and starts its encoder; a job that cannot start has ended.
+    void startJob(int row);
+    // A job ready for its encoder, or why it cannot be converted.
+    std::variant<PreparedJob, QString> prepareJob(int row, const QString& input);
     QString outputFailure(const QString& output) const;
     bool isRunOutput(const QString& output) const;
-    JobEnd waitForEncoder(int row, const PreparedJob& job);
-    void failJob(int row, const QString& why);
-    void finishRun();
-    void cancelJob(int row);
-    // The panel goes back to its idle state: bars at 0, no time left, hidden.
-    void resetProgress();
-    void setRunning(bool running);
+    // Waits until an encoder ends or a stop is asked for.
+    void waitForEncoders();
+    void onEncoderEnded(ActiveJob& job);
+    void stopEncoders();
+    // The one place a job ends: its row, the counts and the total bar.
+    void endJob(int row, JobOutcome outcome, const QString& reason = QString());
+    // The one place a run ends.
+    void endRun(RunSummary::Ending ending);
+    void onProgressTick();
 
     RunContext& m_context;
-    // The encoder of the current job, or of the last one while it ends.
-    std::unique_ptr<ToolProcess> m_encoder;
     QTimer m_progressTimer;
-    bool m_running = false;
-    bool m_abandoned = false;
+    State m_state = State::Idle;
+    StopRequest m_stopRequest = StopRequest::None;
+    // The jobs in progress, each with its encoder.
+    std::vector<std::unique_ptr<ActiveJob>> m_active;
     QString m_outputFolder;
     // The job list's files as they were when the run started, for the check that no output
     // replaces one of them.
@@ -128,11 +165,12 @@ private:
     // The outputs this run has written, which no later job of it replaces.
     QStringList m_runOutputs;
     double m_threads = 0;
+    qint64 m_lastEncoderProcessId = 0;
     // This run's outcomes so far.
     int m_converted = 0;
     int m_failed = 0;
     int m_cancelled = 0;
-    // The clip seconds of the jobs after the current one, for the run's time left.
+    // The clip seconds of the jobs not yet started, for the run's time left.
     double m_laterJobsSeconds = 0;
 };
 

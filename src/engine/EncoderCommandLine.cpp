@@ -54,6 +54,15 @@ QString mapCodec(const std::array<CodecName, N>& table, const QString& value) {
     return value;
 }
 
+} // namespace
+
+bool makesSoundOnly(ProfileIndex profileIndex) {
+    const ProfileRow* row = Catalogue::row(profileIndex);
+    return row && (row->shape.shape == Shape::AudioOnly || row->shape.shape == Shape::Wma);
+}
+
+namespace {
+
 // Collects the command-line text and, from the same pieces, the arguments the encoder gets:
 // blanks of the literal pieces separate arguments (runs of blanks count as one), and a
 // quoted path joins the argument it stands in, whatever letters it holds.

@@ -62,6 +62,9 @@ std::optional<EncoderCommand> BuildEncoderCommandLine(const EncoderJob& job,
                                                       const JobOptions& options,
                                                       ProfileTable rows = Catalogue::rows());
 
+// Whether the profile makes sound only (its command line drops the picture).
+bool makesSoundOnly(ProfileIndex profileIndex);
+
 // The file the encoder writes its statistics to, in the given folder.
 QString StatsFileName(const QString& programFolder);
 

@@ -10,9 +10,14 @@
 namespace vidora {
 
 std::optional<QString> outputBaseName(const QString& inputPath) {
-    const QString fileName = QFileInfo(inputPath).fileName();
+    QString fileName = QFileInfo(inputPath).fileName();
+    // A hidden file's name starts after its dots: the output is an ordinary file.
+    qsizetype start = 0;
+    while (start < fileName.size() && fileName[start] == u'.')
+        ++start;
+    fileName.remove(0, start);
     const qsizetype dot = fileName.indexOf(u'.');
-    if (dot < 0)
+    if (dot <= 0)
         return std::nullopt;
     return fileName.left(dot);
 }

@@ -7,8 +7,9 @@
 
 namespace vidora {
 
-// The output file's base name: the input's file name (without folder) up to, not including,
-// its first "."; empty when the name holds no ".".
+// The output file's base name: the input's file name (without folder and without the dots a
+// hidden file's name starts with) up to, not including, its first "."; nothing when that
+// leaves no "." or no letter before it (".hidden.avi" gives "hidden", ".avi" nothing).
 std::optional<QString> outputBaseName(const QString& inputPath);
 
 // Where a job's output goes: the folder, the input's base name and the profile's extension.

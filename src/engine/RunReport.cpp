@@ -45,7 +45,8 @@ QString lastMeaningfulLine(const QByteArray& output) {
     return {};
 }
 
-QString encoderFailureText(int exitCode, bool crashed, const QByteArray& output) {
+QString encoderFailureText(int exitCode, bool crashed, const QByteArray& output,
+                           bool soundOnlyProfile) {
     static const QRegularExpression receivedSignal(QStringLiteral("received signal (\\d+)"));
     const QString text = QString::fromUtf8(output);
     // The signal that ended the encoder, if one did: the crash's own, or fp.dll's exit code
@@ -79,9 +80,12 @@ QString encoderFailureText(int exitCode, bool crashed, const QByteArray& output)
         reason = QString::fromLatin1(OutputNameTooLongWords);
     else if (text.contains(u"No space left on device"))
         reason = QString::fromUtf16(FailureReason::DiskFull);
-    else if (text.contains(u"Invalid data found when processing input") ||
-             text.contains(u"does not contain any stream") || text.contains(u"matches no streams"))
+    else if (text.contains(u"Invalid data found when processing input"))
         reason = QString::fromUtf16(FailureReason::NoMedia);
+    else if (text.contains(u"does not contain any stream") || text.contains(u"matches no streams"))
+        // Nothing the profile keeps: for a profile that drops the picture, a file without sound.
+        reason = QString::fromUtf16(soundOnlyProfile ? FailureReason::SoundOnlyWithoutSound
+                                                     : FailureReason::NoMedia);
     else if (text.contains(u"Permission denied") || text.contains(u"Read-only file system"))
         reason = QString::fromUtf16(FailureReason::FolderNotWritable);
     else

@@ -12,6 +12,10 @@ inline constexpr char16_t NoMedia[] = u"No video or audio found in this file";
 inline constexpr char16_t FolderNotWritable[] = u"The output folder cannot be written";
 inline constexpr char16_t DiskFull[] = u"No space left on the output disk";
 inline constexpr char16_t NothingEncoded[] = u"Nothing was encoded: the output would be empty";
+inline constexpr char16_t InputGone[] = u"The file is no longer there";
+inline constexpr char16_t NoProfile[] = u"No profile is selected";
+inline constexpr char16_t SoundOnlyWithoutSound[] =
+    u"This profile makes sound only, and the file has no sound";
 } // namespace FailureReason
 
 // The last line of an encoder's output that says something about the job: not its banner,
@@ -21,7 +25,10 @@ QString lastMeaningfulLine(const QByteArray& output);
 
 // Why an encoder run failed: a reason ("The encoder was stopped (signal 9)", "No space left on
 // the output disk", ...) and, on a second line, the encoder's last meaningful line.
-QString encoderFailureText(int exitCode, bool crashed, const QByteArray& output);
+// `soundOnlyProfile`: the job's profile makes sound only, so an output without any stream means
+// the file has no sound.
+QString encoderFailureText(int exitCode, bool crashed, const QByteArray& output,
+                           bool soundOnlyProfile = false);
 
 // The total bar after `done` of `jobs` jobs: done * 100 / jobs, rounded once (halves to even),
 // so it never passes 100 and moves with every few jobs of a long list. 0 for no jobs.

@@ -19,7 +19,7 @@ template <typename J> auto fieldOf(J& job, JobField field) -> decltype(&job.path
     case JobField::Format:
         return &job.format;
     case JobField::Status:
-        return &job.status;
+        return nullptr;
     case JobField::VideoTime:
         return &job.videoTime;
     case JobField::StatusDetail:
@@ -87,6 +87,22 @@ bool JobList::setField(int row, JobField field, const QString& value) {
         return false;
     if (*target != value) {
         *target = value;
+        emit rowChanged(row);
+    }
+    return true;
+}
+
+JobStatus JobList::status(int row) const {
+    return isValidRow(row) ? m_rows[row].job.status : JobStatus::None;
+}
+
+bool JobList::setStatus(int row, JobStatus status, const QString& detail) {
+    if (!isValidRow(row))
+        return false;
+    Job& job = m_rows[row].job;
+    if (job.status != status || job.statusDetail != detail) {
+        job.status = status;
+        job.statusDetail = detail;
         emit rowChanged(row);
     }
     return true;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/JobStatus.h"
+
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -17,7 +19,7 @@ struct Job {
     QString end;
     QString size;
     QString format;
-    QString status; // empty, "Processing", "OK", "Fail" or "Cancel"
+    JobStatus status = JobStatus::None;
     QString videoTime;
     // Why a job failed, in words the conversion writes for the status cell's tooltip.
     QString statusDetail;
@@ -59,9 +61,13 @@ public:
     // Appends a row with this path and all other fields empty; returns its position, or -1
     // while the list is locked.
     int append(const QString& path);
-    // Writes one field of a row; false for a position that does not exist. Allowed while
-    // locked: that is how the conversion writes the status.
+    // Writes one field of a row; false for a position that does not exist, and for the status,
+    // which is no text. Allowed while locked.
     bool setField(int row, JobField field, const QString& value);
+    JobStatus status(int row) const;
+    // Writes a row's status and why it failed (empty for any other status); false for a
+    // position that does not exist. Allowed while locked: that is how the conversion writes it.
+    bool setStatus(int row, JobStatus status, const QString& detail);
     // False while locked or for a position that does not exist.
     bool remove(int row);
     // False while locked.

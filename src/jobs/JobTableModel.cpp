@@ -22,6 +22,22 @@ JobTableModel::JobTableModel(JobList* list, QObject* parent)
     });
 }
 
+QString JobTableModel::statusText(JobStatus status) {
+    switch (status) {
+    case JobStatus::None:
+        return {};
+    case JobStatus::Processing:
+        return QStringLiteral("Processing");
+    case JobStatus::Succeeded:
+        return QStringLiteral("OK");
+    case JobStatus::Failed:
+        return QStringLiteral("Fail");
+    case JobStatus::Cancelled:
+        return QStringLiteral("Cancel");
+    }
+    return {};
+}
+
 int JobTableModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : m_rowCount;
 }
@@ -37,6 +53,8 @@ QVariant JobTableModel::data(const QModelIndex& index, int role) const {
     const JobField field = JobList::columnField(index.column());
     switch (role) {
     case Qt::DisplayRole:
+        if (field == JobField::Status)
+            return statusText(m_list->status(index.row()));
         return m_list->field(index.row(), field);
     case Qt::ToolTipRole:
         if (field == JobField::Status) {

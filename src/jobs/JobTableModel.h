@@ -1,7 +1,10 @@
 #pragma once
 
+#include "engine/JobStatus.h"
+
 #include <QAbstractTableModel>
 #include <QPointer>
+#include <QString>
 
 namespace vidora {
 
@@ -14,6 +17,9 @@ class JobTableModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     explicit JobTableModel(JobList* list, QObject* parent = nullptr);
+
+    // The words the Status column shows: nothing, "Processing", "OK", "Fail" or "Cancel".
+    static QString statusText(JobStatus status);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;

@@ -1,8 +1,32 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 namespace vidora {
+
+// The person's home folder: $HOME when it is an absolute path, otherwise the home the password
+// database gives this user; empty when neither gives an absolute one. A home found in the
+// password database is put into HOME, so every later folder lookup (and every tool started)
+// sees the same one.
+QString HomeFolder();
+
+// What the program says when it needs the home folder and there is none.
+inline constexpr char16_t kNoHomeFolderText[] =
+    u"Your home folder cannot be found: HOME is not set to a full path and the password "
+    u"database names none. Nothing was written.";
+
+// Replaces the password database lookup for tests (it returns the home found, or an empty
+// text); an empty function goes back to the real one.
+void setPasswordHomeLookupForTesting(std::function<QString()> lookup);
+
+// An output folder as the program uses it: an absolute path stays as it is, any other is taken
+// inside the home folder; empty when it is not absolute and there is no home folder.
+QString absoluteInHome(const QString& folder);
+
+// Makes the folder and every missing folder above it. Empty when the folder is there at the end;
+// otherwise why not, in the system's words ("Not a directory", "Permission denied").
+QString makeFolderWithParents(const QString& folder);
 
 // The program folder (the folder of the running executable) with a trailing "/".
 // Everything the program ships lives there: the tools, the skin, the pictures, the help.
@@ -25,7 +49,7 @@ void setAppFolderReadOnlyForTesting(bool readOnly);
 QString CacheFolder();
 
 // The person's videos folder (the XDG videos directory), created when missing; the output
-// folder when the settings name none.
+// folder when the settings name none. Empty, and nothing made, when there is no home folder.
 QString VideosFolder();
 
 // Whether this program may make and remove entries in the folder.

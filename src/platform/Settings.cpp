@@ -47,7 +47,7 @@ QString Settings::outputFolder() const {
 
 QString Settings::outputFolderOrVideos() const {
     const QString folder = outputFolder();
-    return folder.isEmpty() ? VideosFolder() : folder;
+    return folder.isEmpty() ? VideosFolder() : absoluteInHome(folder);
 }
 
 bool Settings::overwriteExistingFiles() const {

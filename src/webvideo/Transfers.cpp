@@ -502,10 +502,14 @@ QString SafeFileName(const QString& name) {
 
 QString DownloadFolder() {
     QString folder = gDownloadFolderForTesting;
-    if (folder.isEmpty())
+    if (folder.isEmpty()) {
+        const QString home = HomeFolder();
+        if (home.isEmpty())
+            return {};
         folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
-    if (folder.isEmpty())
-        folder = QDir::homePath();
+        if (folder.isEmpty())
+            folder = home;
+    }
     QDir().mkpath(folder);
     return folder;
 }

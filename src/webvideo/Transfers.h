@@ -193,7 +193,8 @@ QString PercentText(int percent);
 // characters become "_", and an empty name, "." or ".." becomes "video".
 QString SafeFileName(const QString& name);
 
-// The person's download folder (XDG download directory), created when missing.
+// The person's download folder (XDG download directory), created when missing. Empty, and
+// nothing made, when there is no home folder.
 QString DownloadFolder();
 // Overrides the download folder for tests; an empty text goes back to the person's.
 void setDownloadFolderForTesting(const QString& folder);

@@ -5,10 +5,12 @@
 #include "app/ProfileChooser.h"
 #include "app/ProgressPanel.h"
 #include "engine/ConversionProgress.h"
+#include "jobs/JobTableModel.h"
 #include "launcher/OutputFiles.h"
 #include "platform/Desktop.h"
 #include "platform/Inifun.h"
 #include "support/EventLoop.h"
+#include "support/HomeGuard.h"
 #include "support/Media.h"
 #include "support/PersonFolders.h"
 #include "support/Processes.h"
@@ -82,7 +84,9 @@ protected:
         m_window->addDroppedFiles(paths);
         ASSERT_TRUE(test::waitFor([&] { return !m_window->prober().isBusy(); }, 60000));
     }
-    QString status(int row) const { return m_window->jobs().field(row, JobField::Status); }
+    QString status(int row) const {
+        return JobTableModel::statusText(m_window->jobs().status(row));
+    }
     QString detail(int row) const { return m_window->jobs().field(row, JobField::StatusDetail); }
     static QStringList everythingIn(const QString& folder) {
         return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
@@ -170,14 +174,16 @@ TEST_F(Conversion, CancelDuringTheSecondJobStopsItsEncoder) {
          clip(QStringLiteral("c.mkv"), 1)});
     ConversionRun& run = m_window->conversionRun();
     qint64 encoder = 0;
-    QObject::connect(&run, &ConversionRun::jobCaptionChanged, [&](const QString& caption) {
-        if (!caption.contains(u"long.mkv"))
+    bool longJob = false;
+    QObject::connect(&run, &ConversionRun::jobCaptionChanged,
+                     [&](const QString& caption) { longJob = caption.contains(u"long.mkv"); });
+    // The first tick of the long job's clock: its encoder is at work.
+    QObject::connect(&run, &ConversionRun::elapsedTextChanged, [&] {
+        if (!longJob || encoder != 0)
             return;
-        QTimer::singleShot(700, m_window.get(), [&] {
-            encoder = run.encoderProcessId();
-            EXPECT_TRUE(m_window->progressPanel()->isVisible());
-            m_window->progressPanel()->findChild<QPushButton*>(QStringLiteral("Command1"))->click();
-        });
+        encoder = run.encoderProcessId();
+        EXPECT_TRUE(m_window->progressPanel()->isVisible());
+        m_window->progressPanel()->findChild<QPushButton*>(QStringLiteral("Command1"))->click();
     });
     m_window->convertNow();
     EXPECT_EQ(status(0), QStringLiteral("OK"));
@@ -189,26 +195,157 @@ TEST_F(Conversion, CancelDuringTheSecondJobStopsItsEncoder) {
     EXPECT_EQ(m_window->progressPanel()->jobPercent(), 0);
     EXPECT_FALSE(m_window->progressPanel()->isVisible());
     EXPECT_TRUE(desktop.requests.isEmpty());
-    // The encoder stops on its key, well before the long clip could be done.
+    // The encoder stopped on its key, well before the long clip could be done, and the run
+    // ended after it.
     ASSERT_GT(encoder, 0);
-    EXPECT_TRUE(waitFor([&] { return !test::processRuns(encoder); }, 5000));
+    EXPECT_FALSE(test::processRuns(encoder));
     EXPECT_TRUE(m_window->action(QStringLiteral("AddFiles"))->isEnabled());
     // The cancelled job leaves nothing, under its final name or its temporary one.
     EXPECT_EQ(QDir(m_out.path()).entryList(QDir::Files | QDir::Hidden),
               QStringList{QStringLiteral("a.wmv")});
 }
 
-TEST_F(Conversion, MissingInputStopsTheRun) {
+TEST_F(Conversion, ADeletedFileFailsItsRowAndAHiddenFileConverts) {
     const QString gone = clip(QStringLiteral("gone.avi"), 1);
-    add({clip(QStringLiteral("a.avi"), 1), gone, clip(QStringLiteral("c.avi"), 1)});
-    QFile::remove(gone);
+    add({clip(QStringLiteral("a.avi"), 1), gone, clip(QStringLiteral(".hidden.avi"), 1)});
+    ASSERT_EQ(m_window->jobs().count(), 3);
+    ASSERT_TRUE(QFile::remove(gone));
     m_window->convertNow();
     EXPECT_EQ(status(0), QStringLiteral("OK"));
-    EXPECT_EQ(status(1), QString());
-    EXPECT_EQ(status(2), QString());
-    EXPECT_EQ(messages.shown, QStringList{u"error: Invalid input file name. " + gone});
+    EXPECT_EQ(status(1), QStringLiteral("Fail"));
+    EXPECT_EQ(m_window->jobs().field(1, JobField::StatusDetail),
+              QStringLiteral("The file is no longer there"));
+    EXPECT_EQ(status(2), QStringLiteral("OK"));
+    EXPECT_TRUE(test::probeMedia(out(QStringLiteral("hidden.mp4"))).hasVideo);
+    EXPECT_EQ(messages.shown, QStringList{"information: Conversion completed!\n2 converted, 1 "
+                                          "failed, 0 cancelled. Point at a \"Fail\" status to "
+                                          "see why."});
     EXPECT_FALSE(m_window->progressPanel()->isVisible());
     EXPECT_EQ(m_window->cursor().shape(), Qt::ArrowCursor);
+}
+
+TEST_F(Conversion, ASilentVideoThroughASoundOnlyRowSaysItHasNoSound) {
+    const QString silent = m_media.filePath(QStringLiteral("silent.avi"));
+    ASSERT_EQ(
+        test::runProgram(QStringLiteral("ffmpeg"),
+                         {QStringLiteral("-nostdin"), QStringLiteral("-v"), QStringLiteral("error"),
+                          QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                          QStringLiteral("testsrc=size=320x240:rate=25:duration=2"),
+                          QStringLiteral("-c:v"), QStringLiteral("mpeg4"), silent},
+                         60000),
+        0);
+    choose(96); // "MP3 Audio(*.mp3)"
+    add({silent, clip(QStringLiteral("tone.avi"), 1)});
+    m_window->convertNow();
+    EXPECT_EQ(status(0), QStringLiteral("Fail"));
+    EXPECT_TRUE(m_window->jobs()
+                    .field(0, JobField::StatusDetail)
+                    .startsWith(u"This profile makes sound only, and the file has no sound"))
+        << m_window->jobs().field(0, JobField::StatusDetail).toStdString();
+    EXPECT_EQ(status(1), QStringLiteral("OK"));
+    EXPECT_TRUE(test::probeMedia(out(QStringLiteral("tone.mp3"))).hasAudio);
+}
+
+TEST_F(Conversion, AStoppedEncoderIsStoppedHarderAfterCancelUntilItHasEnded) {
+    choose(93); // "Customized WMV Movie(*.wmv)": a long clip takes a while
+    add({clip(QStringLiteral("long.mkv"), 60)});
+    ConversionRun& run = m_window->conversionRun();
+    QList<qint64> stopped;
+    QObject::connect(&run, &ConversionRun::stateChanged, m_window.get(), [&](auto state) {
+        if (state != ConversionRun::State::Encoding)
+            return;
+        // Once FFmpeg works, the encoder and its FFmpeg stop answering: no key, no SIGTERM.
+        const auto childNamed = [](qint64 parent, const QByteArray& name) -> qint64 {
+            for (const qint64 child : test::childProcesses(parent)) {
+                QFile command(QStringLiteral("/proc/%1/cmdline").arg(child));
+                if (command.open(QIODevice::ReadOnly) &&
+                    command.readAll().split('\0').value(0).endsWith(name))
+                    return child;
+            }
+            return 0;
+        };
+        const qint64 encoder = childNamed(QCoreApplication::applicationPid(), "fp.dll");
+        ASSERT_NE(encoder, 0);
+        qint64 ffmpeg = 0;
+        EXPECT_TRUE(waitFor([&] { return (ffmpeg = childNamed(encoder, "ffmpeg")) != 0; }, 10000));
+        stopped << encoder;
+        if (ffmpeg != 0)
+            stopped << ffmpeg;
+        for (const qint64 pid : std::as_const(stopped))
+            ::kill(static_cast<pid_t>(pid), SIGSTOP);
+        m_window->progressPanel()->findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+    });
+    m_window->convertNow();
+    EXPECT_EQ(status(0), QStringLiteral("Cancel"));
+    EXPECT_EQ(messages.shown, QStringList{"error: Conversion Canceled by the user!\n0 converted, "
+                                          "0 failed, 1 cancelled."});
+    ASSERT_EQ(stopped.size(), 2) << "fp.dll and its FFmpeg";
+    for (const qint64 pid : std::as_const(stopped)) {
+        EXPECT_TRUE(waitFor([pid] { return !test::processRuns(pid); }, 2000)) << pid;
+        // A tool this test stopped never outlives it.
+        if (test::processRuns(pid))
+            ::kill(static_cast<pid_t>(pid), SIGKILL);
+    }
+    EXPECT_EQ(QDir(m_out.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
+TEST_F(Conversion, ARunWithoutAFolderToWriteIntoDoesNotStartAndSaysWhyOnce) {
+    add({clip(QStringLiteral("a.avi"), 1)});
+    QFile blocker(m_out.filePath(QStringLiteral("a file")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QString folder = blocker.fileName() + QStringLiteral("/films");
+    setting(QStringLiteral("outputfolder"), folder);
+    m_window->convertNow();
+    EXPECT_EQ(messages.shown, QStringList{u"error: The output folder " + folder +
+                                          u" cannot be made: Not a directory"});
+    EXPECT_EQ(status(0), QString());
+    EXPECT_FALSE(m_window->progressPanel()->isVisible());
+    EXPECT_TRUE(m_window->action(QStringLiteral("AddFiles"))->isEnabled());
+
+    // No home folder, and the videos folder as the output folder.
+    const test::PersonFolders person;
+    const test::HomeGuard noHome(std::nullopt, QString());
+    setting(QStringLiteral("outputfolder"), QString());
+    messages.shown.clear();
+    m_window->convertNow();
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_TRUE(messages.shown[0].startsWith(u"error: Your home folder cannot be found"));
+    EXPECT_EQ(status(0), QString());
+    EXPECT_FALSE(QFileInfo::exists(person.videos()));
+    EXPECT_TRUE(desktop.requests.isEmpty());
+}
+
+TEST_F(Conversion, FilesHandedOverDuringARunAreAddedWhenItEnds) {
+    const QString later = clip(QStringLiteral("handed over ü.avi"), 1);
+    add({clip(QStringLiteral("a.avi"), 1)});
+    QObject::connect(&m_window->conversionRun(), &ConversionRun::jobCaptionChanged, m_window.get(),
+                     [&] { m_window->addHandedOverFiles({later}); });
+    m_window->convertNow();
+    EXPECT_EQ(status(0), QStringLiteral("OK"));
+    ASSERT_TRUE(waitFor([&] { return m_window->jobs().count() == 2; }, 10000));
+    EXPECT_EQ(m_window->jobs().field(1, JobField::Path), later);
+    ASSERT_TRUE(waitFor([&] { return !m_window->prober().isBusy(); }, 60000));
+    EXPECT_EQ(m_window->jobs().field(1, JobField::End), QStringLiteral("0:00:01"));
+}
+
+TEST_F(Conversion, AMissingTypedFolderAndAFolderWithoutItsFullPathAreMadeInTheHome) {
+    const QTemporaryDir home;
+    const test::HomeGuard guard(QFile::encodeName(home.path()), QString());
+    const QString typed = m_out.filePath(QStringLiteral("new/it's ü"));
+    setting(QStringLiteral("outputfolder"), typed);
+    add({clip(QStringLiteral("a.avi"), 1)});
+    m_window->convertNow();
+    EXPECT_EQ(status(0), QStringLiteral("OK"));
+    EXPECT_TRUE(test::probeMedia(typed + QStringLiteral("/a.mp4")).hasVideo);
+
+    setting(QStringLiteral("outputfolder"), QStringLiteral("films"));
+    desktop.requests.clear();
+    m_window->convertNow();
+    EXPECT_EQ(status(0), QStringLiteral("OK"));
+    EXPECT_TRUE(test::probeMedia(home.filePath(QStringLiteral("films/a.mp4"))).hasVideo);
+    EXPECT_FALSE(QFile::exists(m_program.filePath(QStringLiteral("films"))));
+    EXPECT_EQ(desktop.requests, QStringList{u"folder: " + home.filePath(QStringLiteral("films"))});
 }
 
 TEST_F(Conversion, HeaderRowFailsEveryJob) {

@@ -2,6 +2,7 @@
 
 #include "app/ButtonBar.h"
 #include "app/MainWindow.h"
+#include "platform/Inifun.h"
 #include "profiles/OptionSheet.h"
 #include "support/EventLoop.h"
 #include "support/Media.h"
@@ -15,11 +16,13 @@
 #include <QDropEvent>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
 #include <QUrl>
+#include <functional>
 #include <gtest/gtest.h>
 #include <optional>
 #include <sys/stat.h>
@@ -41,6 +44,30 @@ protected:
     void TearDown() override {
         m_window.reset();
         m_programFolder.reset();
+    }
+    // Starts a real run over the list and calls `check` while its first encoder works; the
+    // run is cancelled then.
+    void whileRunning(const std::function<void()>& check) {
+        const QString encoder = m_program.filePath(QStringLiteral("fp.dll"));
+        if (!QFileInfo::exists(encoder)) {
+            ASSERT_TRUE(QFile::link(QStringLiteral(VIDORA_PROGRAM_DIR "/fp.dll"), encoder));
+        }
+        WriteSetting(settingsFilePath(), QStringLiteral("set"), QStringLiteral("outputfolder"),
+                     m_media.filePath(QStringLiteral("out")));
+        ConversionRun& run = m_window->conversionRun();
+        bool checked = false;
+        const auto connection =
+            QObject::connect(&run, &ConversionRun::stateChanged, [&](ConversionRun::State state) {
+                if (state != ConversionRun::State::Encoding || checked)
+                    return;
+                checked = true;
+                check();
+                run.requestCancel();
+            });
+        m_window->convertNow();
+        QObject::disconnect(connection);
+        EXPECT_TRUE(checked) << "the run started its encoder";
+        EXPECT_FALSE(run.isRunning());
     }
     QString clip(const QString& name, int seconds) {
         const QString path = m_media.filePath(name);
@@ -189,17 +216,17 @@ TEST_F(JobListWindow, ClickShowsTheJobInTheSheet) {
 TEST_F(JobListWindow, ListCannotChangeWhileARunIsInProgress) {
     const QString a = clip(QStringLiteral("a.avi"), 1);
     drop({a});
-    emit m_window->conversionRun().runningChanged(true);
-    EXPECT_FALSE(m_window->action(QStringLiteral("AddFiles"))->isEnabled());
-    EXPECT_FALSE(m_window->action(QStringLiteral("ClearAllFiles"))->isEnabled());
-    EXPECT_FALSE(m_window->action(QStringLiteral("BurnNow"))->isEnabled());
-    // The settings and the help stay at hand: the run has read its settings when it started.
-    EXPECT_TRUE(m_window->buttonBar()->button(QStringLiteral("Image10"))->isEnabled());
-    EXPECT_TRUE(m_window->buttonBar()->button(QStringLiteral("Image8"))->isEnabled());
-    EXPECT_FALSE(drop({a}));
-    m_window->clearAllFiles();
-    EXPECT_EQ(m_window->jobs().count(), 1);
-    emit m_window->conversionRun().runningChanged(false);
+    whileRunning([&] {
+        EXPECT_FALSE(m_window->action(QStringLiteral("AddFiles"))->isEnabled());
+        EXPECT_FALSE(m_window->action(QStringLiteral("ClearAllFiles"))->isEnabled());
+        EXPECT_FALSE(m_window->action(QStringLiteral("BurnNow"))->isEnabled());
+        // The settings and the help stay at hand: the run has read its settings when it started.
+        EXPECT_TRUE(m_window->buttonBar()->button(QStringLiteral("Image10"))->isEnabled());
+        EXPECT_TRUE(m_window->buttonBar()->button(QStringLiteral("Image8"))->isEnabled());
+        EXPECT_FALSE(drop({a}));
+        m_window->clearAllFiles();
+        EXPECT_EQ(m_window->jobs().count(), 1);
+    });
     EXPECT_TRUE(m_window->action(QStringLiteral("AddFiles"))->isEnabled());
 }
 
@@ -279,8 +306,6 @@ TEST_F(JobListWindow, ClearingAndRemovingAreUndoneAndDeleteRemovesTheSelectedRow
 
     // While a run goes on nothing is undone.
     m_window->action(QStringLiteral("RemoveSelectedFile"))->trigger();
-    emit m_window->conversionRun().runningChanged(true);
-    EXPECT_FALSE(undo->isEnabled());
-    emit m_window->conversionRun().runningChanged(false);
+    whileRunning([&] { EXPECT_FALSE(undo->isEnabled()); });
     EXPECT_TRUE(undo->isEnabled());
 }

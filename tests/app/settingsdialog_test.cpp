@@ -7,6 +7,7 @@
 #include "app/MainWindow.h"
 #include "app/SettingsDialog.h"
 #include "platform/Inifun.h"
+#include "support/HomeGuard.h"
 #include "support/PersonFolders.h"
 #include "support/ProgramFolder.h"
 #include "support/QtPrinters.h"
@@ -204,6 +205,17 @@ TEST_F(SettingsDialogTest, MoreThanEightThreadsIsRefusedAndWritesNothing) {
         EXPECT_FALSE(QFile::exists(file())) << typed;
         m_messages.shown.clear();
     }
+}
+
+TEST_F(SettingsDialogTest, ATypedFolderIsStoredWithItsFullPath) {
+    const test::HomeGuard home(QByteArray("/home/someone"), QString());
+    SettingsDialog dialog;
+    folderBox(dialog)->setText(QStringLiteral(" films/new "));
+    click(dialog, "Command1");
+    EXPECT_EQ(ReadSetting(file(), QStringLiteral("set"), QStringLiteral("outputfolder")),
+              QStringLiteral("/home/someone/films/new"));
+    SettingsDialog again;
+    EXPECT_EQ(folderBox(again)->text(), QStringLiteral("/home/someone/films/new"));
 }
 
 TEST_F(SettingsDialogTest, ABlanksOnlyFolderIsStoredEmpty) {

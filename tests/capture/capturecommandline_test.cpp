@@ -1,5 +1,6 @@
 #include "capture/CaptureCommandLine.h"
 #include "capture/CaptureFile.h"
+#include "support/HomeGuard.h"
 #include "support/QtPrinters.h"
 
 #include <QDir>
@@ -293,6 +294,13 @@ TEST_F(CaptureFileTest, TheDefaultFileIsInTheVideosFolder) {
     EXPECT_EQ(QFileInfo(DefaultCaptureFile()).fileName(), QStringLiteral("dvcapture.avi"));
     EXPECT_EQ(QFileInfo(DefaultCaptureFile()).absolutePath(),
               QStandardPaths::writableLocation(QStandardPaths::MoviesLocation));
+}
+
+TEST_F(CaptureFileTest, WithoutAHomeFolderThereIsNoDefaultFileAndNoFolderIsMade) {
+    const test::HomeGuard noHome(std::nullopt, QString());
+    EXPECT_EQ(DefaultCaptureFile(), QString());
+    EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/Videos")));
+    EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/dvcapture.avi")));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "download/LoopbackServer.h"
 #include "download/WatchPages.h"
 #include "platform/Paths.h"
+#include "support/HomeGuard.h"
 #include "support/Recorders.h"
 #include "webvideo/PartialDownload.h"
 #include "webvideo/Transfers.h"
@@ -72,6 +73,25 @@ protected:
     QStringList m_statuses;
     QList<int> m_percents;
 };
+
+TEST(DownloadFolder, WithoutAHomeFolderThereIsNoneAndNothingIsMadeAtTheRoot) {
+    const test::HomeGuard noHome(std::nullopt, QString());
+    EXPECT_EQ(DownloadFolder(), QString());
+    EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/Downloads")));
+    // With a home from the password database the folder is inside it.
+    // With a home from the password database (and the desktop's own folder names in it) the
+    // folder is inside it.
+    const QTemporaryDir home;
+    const test::HomeGuard fromDatabase(std::nullopt, home.path());
+    const QByteArray configHome = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral(".config"))));
+    const QString folder = DownloadFolder();
+    if (configHome.isEmpty())
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", configHome);
+    EXPECT_TRUE(folder.startsWith(home.path() + u'/')) << folder.toStdString();
+}
 
 TEST_F(Transfers, APageIsReadWholeWhenSentInChunks) {
     ServedReply reply;

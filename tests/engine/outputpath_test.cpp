@@ -19,10 +19,17 @@ TEST(OutputPath, IsTheInputsNameUpToItsFirstDotWithTheProfilesExtension) {
     EXPECT_EQ(outputPathFor(QStringLiteral("/v.d/clip.avi"), QStringLiteral("/"),
                             QStringLiteral(".mp3"), false, none),
               QStringLiteral("/clip.mp3"));
-    // A leading dot leaves an empty base name, as the rule says.
-    EXPECT_EQ(outputPathFor(QStringLiteral("/v/.avi"), QStringLiteral("/out"),
+    // A hidden file's name starts after its dots; the output is not hidden.
+    EXPECT_EQ(outputPathFor(QStringLiteral("/v/.hidden.avi"), QStringLiteral("/out"),
                             QStringLiteral(".mp4"), false, none),
-              QStringLiteral("/out/.mp4"));
+              QStringLiteral("/out/hidden.mp4"));
+    EXPECT_EQ(outputPathFor(QStringLiteral("/v/..two.dots.avi"), QStringLiteral("/out"),
+                            QStringLiteral(".mp4"), false, none),
+              QStringLiteral("/out/two.mp4"));
+    for (const char* nameless : {"/v/.avi", "/v/..", "/v/..avi"})
+        EXPECT_FALSE(outputPathFor(QString::fromLatin1(nameless), QStringLiteral("/out"),
+                                   QStringLiteral(".mp4"), false, none))
+            << nameless;
     EXPECT_FALSE(outputPathFor(QStringLiteral("/v.d/noextension"), QStringLiteral("/out"),
                                QStringLiteral(".mp4"), false, none));
 }

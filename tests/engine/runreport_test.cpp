@@ -70,6 +70,21 @@ TEST(FailureText, GivesAReasonAndTheEncodersLastMeaningfulLine) {
                              "fp.dll: the short output was kept as \"/v/ten_New.mp4\""));
 }
 
+TEST(FailureText, AnOutputWithoutStreamsThroughASoundOnlyProfileMeansTheFileHasNoSound) {
+    const QByteArray noStream = "Output #0, mp3, to '/out/a.mp3':\n"
+                                "Output file #0 does not contain any stream\n";
+    EXPECT_EQ(encoderFailureText(1, false, noStream, true),
+              QStringLiteral("This profile makes sound only, and the file has no sound\n"
+                             "Output file #0 does not contain any stream"));
+    EXPECT_TRUE(encoderFailureText(1, false, "Stream map '0:a' matches no streams.\n", true)
+                    .startsWith(u"This profile makes sound only, and the file has no sound\n"));
+    // Through a picture profile, or for a file that is not media at all, it says as before.
+    EXPECT_TRUE(encoderFailureText(1, false, noStream, false)
+                    .startsWith(u"No video or audio found in this file\n"));
+    EXPECT_TRUE(encoderFailureText(1, false, kNotMedia, true)
+                    .startsWith(u"No video or audio found in this file\n"));
+}
+
 TEST(FailureText, LastMeaningfulLineSkipsBannerStreamsAndProgress) {
     EXPECT_EQ(lastMeaningfulLine(kNotMedia),
               QStringLiteral("nv.avi: Invalid data found when processing input"));

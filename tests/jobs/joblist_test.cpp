@@ -4,6 +4,7 @@
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
+#include <utility>
 
 namespace vidora {
 namespace {
@@ -38,7 +39,7 @@ TEST(JobList, RowsKeepTheOrderTheyWereAddedInAndTheSameFileMayComeTwice) {
     // A new row holds its path and nothing else.
     const Job job = list.at(1);
     EXPECT_TRUE(job.start.isEmpty() && job.end.isEmpty() && job.size.isEmpty() &&
-                job.format.isEmpty() && job.status.isEmpty() && job.videoTime.isEmpty() &&
+                job.format.isEmpty() && job.status == JobStatus::None && job.videoTime.isEmpty() &&
                 job.statusDetail.isEmpty());
 }
 
@@ -48,28 +49,40 @@ TEST(JobList, EveryFieldCanBeWrittenAndEachChangeIsAnnounced) {
     list.append("/v/b.avi");
     QSignalSpy changed(&list, &JobList::rowChanged);
 
-    const QList<JobField> fields = {JobField::Path,      JobField::Start,       JobField::End,
-                                    JobField::Size,      JobField::Format,      JobField::Status,
-                                    JobField::VideoTime, JobField::StatusDetail};
+    // The status is no text: it is written with its reason, as the run writes it.
+    EXPECT_FALSE(list.setField(1, JobField::Status, QStringLiteral("OK")));
+    EXPECT_TRUE(list.field(1, JobField::Status).isEmpty());
+    EXPECT_TRUE(list.setStatus(1, JobStatus::Failed, QStringLiteral("why")));
+    EXPECT_EQ(list.status(1), JobStatus::Failed);
+    EXPECT_EQ(list.field(1, JobField::StatusDetail), QStringLiteral("why"));
+    EXPECT_TRUE(list.setStatus(1, JobStatus::Failed, QStringLiteral("why")));
+    EXPECT_EQ(changed.size(), 1) << "the same status again announces nothing";
+    EXPECT_FALSE(list.setStatus(2, JobStatus::Succeeded, QString()));
+    EXPECT_EQ(list.status(2), JobStatus::None);
+    changed.clear();
+
+    const QList<JobField> fields = {JobField::Path,        JobField::Start,  JobField::End,
+                                    JobField::Size,        JobField::Format, JobField::VideoTime,
+                                    JobField::StatusDetail};
     for (int i = 0; i < fields.size(); ++i)
         EXPECT_TRUE(list.setField(1, fields[i], QStringLiteral("value %1").arg(i)));
     for (int i = 0; i < fields.size(); ++i)
         EXPECT_EQ(list.field(1, fields[i]), QStringLiteral("value %1").arg(i));
     const Job job = list.at(1);
     EXPECT_EQ(job.start, "value 1");
-    EXPECT_EQ(job.videoTime, "value 6");
-    EXPECT_EQ(job.statusDetail, "value 7");
+    EXPECT_EQ(job.videoTime, "value 5");
+    EXPECT_EQ(job.statusDetail, "value 6");
     EXPECT_EQ(list.at(0).path, "/v/a.avi"); // the other row is untouched
     ASSERT_EQ(changed.size(), fields.size());
     for (const QList<QVariant>& arguments : changed)
         EXPECT_EQ(arguments.at(0).toInt(), 1);
 
     // Writing the value a field already holds changes nothing and announces nothing.
-    EXPECT_TRUE(list.setField(1, JobField::Status, "value 5"));
+    EXPECT_TRUE(list.setField(1, JobField::Format, "value 4"));
     EXPECT_EQ(changed.size(), fields.size());
 
-    EXPECT_FALSE(list.setField(2, JobField::Status, "OK"));
-    EXPECT_FALSE(list.setField(-1, JobField::Status, "OK"));
+    EXPECT_FALSE(list.setField(2, JobField::Format, "OK"));
+    EXPECT_FALSE(list.setField(-1, JobField::Format, "OK"));
     EXPECT_TRUE(list.field(2, JobField::Path).isEmpty());
     EXPECT_TRUE(list.at(-1).path.isEmpty());
 }
@@ -131,8 +144,8 @@ TEST(JobList, ALockedListRefusesToAddOrRemoveButStillTakesStatuses) {
     EXPECT_FALSE(list.clear());
     EXPECT_EQ(list.count(), 2);
     EXPECT_EQ(list.at(0).path, "/v/a.avi");
-    EXPECT_TRUE(list.setField(1, JobField::Status, "Processing"));
-    EXPECT_EQ(list.at(1).status, "Processing");
+    EXPECT_TRUE(list.setStatus(1, JobStatus::Processing, QString()));
+    EXPECT_EQ(list.at(1).status, JobStatus::Processing);
     EXPECT_EQ(added.size() + removed.size() + cleared.size(), 0);
 
     list.setLocked(true); // no change, no signal
@@ -150,8 +163,7 @@ TEST(JobList, RemovalsAndClearingsAreUndoneWithEveryFieldWhereTheRowsWere) {
     for (const char* path : {"/v/a.avi", "/v/b.avi", "/v/c.avi"})
         list.append(QString::fromLatin1(path));
     list.setField(1, JobField::End, QStringLiteral("0:01:00"));
-    list.setField(1, JobField::Status, QStringLiteral("Fail"));
-    list.setField(1, JobField::StatusDetail, QStringLiteral("No video or audio found"));
+    list.setStatus(1, JobStatus::Failed, QStringLiteral("No video or audio found"));
     const quint64 idOfB = list.rowId(1);
     QSignalSpy canUndo(&list, &JobList::canUndoChanged);
     JobTableModel model(&list);
@@ -171,7 +183,7 @@ TEST(JobList, RemovalsAndClearingsAreUndoneWithEveryFieldWhereTheRowsWere) {
     const Job b = list.at(1);
     EXPECT_EQ(b.path, "/v/b.avi");
     EXPECT_EQ(b.end, "0:01:00");
-    EXPECT_EQ(b.status, "Fail");
+    EXPECT_EQ(b.status, JobStatus::Failed);
     EXPECT_EQ(b.statusDetail, "No video or audio found");
     EXPECT_EQ(list.indexOfId(idOfB), 1) << "a probe still running for it finds it again";
     EXPECT_EQ(model.rowCount(), 3);
@@ -218,7 +230,7 @@ TEST(JobTableModel, ShowsTheHeadersTheFieldsAndTheFailureDetail) {
     list.setField(0, JobField::End, "0:02:05");
     list.setField(0, JobField::Size, "640x480");
     list.setField(0, JobField::Format, "XVID");
-    list.setField(0, JobField::Status, "Fail");
+    list.setStatus(0, JobStatus::Failed, QString());
     list.setField(0, JobField::VideoTime, "0:02:05");
     list.setField(0, JobField::StatusDetail, "The encoder ended with code 1");
 
@@ -232,6 +244,22 @@ TEST(JobTableModel, ShowsTheHeadersTheFieldsAndTheFailureDetail) {
 
     list.setField(0, JobField::StatusDetail, QString());
     EXPECT_FALSE(model.data(model.index(0, 5), Qt::ToolTipRole).isValid());
+}
+
+TEST(JobTableModel, OnlyTheTableTurnsAStatusIntoWords) {
+    const std::pair<JobStatus, const char*> words[] = {{JobStatus::None, ""},
+                                                       {JobStatus::Processing, "Processing"},
+                                                       {JobStatus::Succeeded, "OK"},
+                                                       {JobStatus::Failed, "Fail"},
+                                                       {JobStatus::Cancelled, "Cancel"}};
+    JobList list;
+    list.append("/v/a.avi");
+    JobTableModel model(&list);
+    for (const auto& [status, text] : words) {
+        list.setStatus(0, status, QString());
+        EXPECT_EQ(model.data(model.index(0, 5)).toString(), QString::fromLatin1(text));
+        EXPECT_EQ(JobTableModel::statusText(status), QString::fromLatin1(text));
+    }
 }
 
 TEST(JobTableModel, FollowsEveryChangeOfTheList) {
@@ -250,7 +278,7 @@ TEST(JobTableModel, FollowsEveryChangeOfTheList) {
     ASSERT_EQ(inserted.size(), 3);
     EXPECT_EQ(inserted.at(2).at(1).toInt(), 2);
 
-    list.setField(2, JobField::Status, "OK");
+    list.setStatus(2, JobStatus::Succeeded, QString());
     ASSERT_EQ(changed.size(), 1);
     EXPECT_EQ(changed.at(0).at(0).toModelIndex().row(), 2);
     EXPECT_EQ(model.data(model.index(2, 5)).toString(), "OK");

@@ -45,7 +45,7 @@ protected:
         EXPECT_EQ(job.end, "");
         EXPECT_EQ(job.size, "0x0");
         EXPECT_EQ(job.format, "");
-        EXPECT_EQ(job.status, "");
+        EXPECT_EQ(job.status, JobStatus::None);
         EXPECT_EQ(job.videoTime, "");
     }
 
@@ -76,7 +76,7 @@ TEST_F(ProbeE2E, VideoFilesWithSoundGetEveryColumn) {
     EXPECT_EQ(first.end, "0:00:05");
     EXPECT_EQ(first.size, "640x480");
     EXPECT_EQ(first.format, "FMP4"); // MPlayer names MPEG-4 part 2 in AVI by its FourCC
-    EXPECT_EQ(first.status, "");
+    EXPECT_EQ(first.status, JobStatus::None);
     EXPECT_EQ(first.videoTime, "0:00:05");
 
     const Job second = list.at(1);
@@ -85,7 +85,7 @@ TEST_F(ProbeE2E, VideoFilesWithSoundGetEveryColumn) {
     EXPECT_EQ(second.end, "0:00:03");
     EXPECT_EQ(second.size, "320x240");
     EXPECT_EQ(second.format, "MP4V");
-    EXPECT_EQ(second.status, "");
+    EXPECT_EQ(second.status, JobStatus::None);
     EXPECT_EQ(second.videoTime, "0:00:03");
 }
 

@@ -34,7 +34,7 @@ TEST(IdentifyOutput, AVideoFileFillsEveryColumnButStatus) {
     EXPECT_EQ(job.end, "0:02:05");
     EXPECT_EQ(job.size, "640x480");
     EXPECT_EQ(job.format, "XVID");
-    EXPECT_EQ(job.status, "");
+    EXPECT_EQ(job.status, JobStatus::None);
     EXPECT_EQ(job.videoTime, "0:02:05");
 }
 

@@ -5,10 +5,12 @@
 #include "platform/Inifun.h"
 #include "platform/Paths.h"
 #include "platform/Settings.h"
+#include "support/HomeGuard.h"
 #include "support/PersonFolders.h"
 #include "support/ProgramFolder.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -50,6 +52,58 @@ TEST_F(PathsTest, TheVideosFolderIsTheDesktopsAndIsMadeWhenMissing) {
     EXPECT_TRUE(QFileInfo(m_person.videos()).isDir());
     // A second call finds it there.
     EXPECT_EQ(VideosFolder(), m_person.videos());
+}
+
+TEST_F(PathsTest, WithoutAFullHomePathTheHomeComesFromThePasswordDatabase) {
+    const QTemporaryDir home;
+    for (const std::optional<QByteArray>& variable :
+         {std::optional<QByteArray>(), std::optional<QByteArray>(""),
+          std::optional<QByteArray>("relative/home")}) {
+        const test::HomeGuard guard(variable, home.path());
+        EXPECT_EQ(HomeFolder(), home.path());
+        // Qt's own lookups and the tools started later see the same home.
+        EXPECT_EQ(qgetenv("HOME"), QFile::encodeName(home.path()));
+        EXPECT_EQ(QDir::homePath(), home.path());
+    }
+    // A full HOME is taken as it is.
+    const test::HomeGuard guard(QByteArray("/somewhere else"), home.path());
+    EXPECT_EQ(HomeFolder(), QStringLiteral("/somewhere else"));
+}
+
+TEST_F(PathsTest, WithoutAnyHomeNoFolderIsMadeAtTheRoot) {
+    for (const char* fromDatabase : {"", "not/full", ":/resource"}) {
+        const test::HomeGuard guard(std::nullopt, QString::fromLatin1(fromDatabase));
+        EXPECT_EQ(HomeFolder(), QString()) << fromDatabase;
+        EXPECT_EQ(VideosFolder(), QString()) << fromDatabase;
+        EXPECT_EQ(absoluteInHome(QStringLiteral(".")), QString()) << fromDatabase;
+        EXPECT_FALSE(qEnvironmentVariableIsSet("HOME")) << fromDatabase;
+    }
+    EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/Videos")));
+    EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/My Videos ü")));
+}
+
+TEST_F(PathsTest, AFolderWithoutItsFullPathIsInsideTheHome) {
+    const test::HomeGuard guard(QByteArray("/home/a b"), QString());
+    EXPECT_EQ(absoluteInHome(QStringLiteral(".")), QStringLiteral("/home/a b"));
+    EXPECT_EQ(absoluteInHome(QStringLiteral("films/../out/")), QStringLiteral("/home/a b/out"));
+    EXPECT_EQ(absoluteInHome(QStringLiteral("-v")), QStringLiteral("/home/a b/-v"));
+    EXPECT_EQ(absoluteInHome(QStringLiteral("/srv/out")), QStringLiteral("/srv/out"));
+}
+
+TEST(MakeFolderWithParents, MakesEveryMissingFolderOrSaysWhyNot) {
+    const QTemporaryDir dir;
+    const QString deep = dir.filePath(QStringLiteral("a b/it's/ü/-x"));
+    EXPECT_EQ(makeFolderWithParents(deep), QString());
+    EXPECT_TRUE(QFileInfo(deep).isDir());
+    EXPECT_EQ(makeFolderWithParents(deep + u'/'), QString()) << "a folder that is there";
+
+    QFile file(dir.filePath(QStringLiteral("file")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    EXPECT_EQ(makeFolderWithParents(file.fileName()), QStringLiteral("Not a directory"));
+    EXPECT_EQ(makeFolderWithParents(file.fileName() + QStringLiteral("/below")),
+              QStringLiteral("Not a directory"));
+    EXPECT_FALSE(QFileInfo::exists(file.fileName() + QStringLiteral("/below")));
 }
 
 TEST(JoinPath, AddsOneSlashAndNoneToTheRoot) {

@@ -2,10 +2,12 @@
 // writers store.
 
 #include "platform/Settings.h"
+#include "support/HomeGuard.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <utility>
 
 namespace vidora {
 namespace {
@@ -37,6 +39,21 @@ TEST_F(SettingsTest, NoFileGivesTheDefaults) {
     EXPECT_FALSE(settings.shutDownAfterRun());
     EXPECT_EQ(settings.profileItemNumber(), 0);
     EXPECT_FALSE(settings.hasProfile());
+}
+
+TEST_F(SettingsTest, AStoredFolderWithoutItsFullPathIsInsideTheHome) {
+    const Settings settings(path());
+    const test::HomeGuard home(QByteArray("/home/it's me"), QString());
+    for (const auto& [stored, used] :
+         {std::pair{".", "/home/it's me"}, std::pair{"films/new", "/home/it's me/films/new"},
+          std::pair{"/srv/films", "/srv/films"}}) {
+        settings.setOutputFolder(QString::fromUtf8(stored));
+        EXPECT_EQ(settings.outputFolderOrVideos(), QString::fromUtf8(used)) << stored;
+    }
+    // Without a home there is nothing to take it in.
+    const test::HomeGuard noHome(std::nullopt, QString());
+    settings.setOutputFolder(QStringLiteral("films"));
+    EXPECT_EQ(settings.outputFolderOrVideos(), QString());
 }
 
 TEST_F(SettingsTest, StoredValuesReadAsTheirNumbers) {

@@ -208,7 +208,7 @@ TEST_F(RealPlayer, AJobTrimmedInTheTrimmingWindowConvertsToItsClip) {
     ASSERT_EQ(main.jobs().field(0, JobField::End), "0:00:18");
 
     main.convertNow();
-    EXPECT_EQ(main.jobs().field(0, JobField::Status), "OK")
+    EXPECT_EQ(main.jobs().status(0), JobStatus::Succeeded)
         << main.jobs().field(0, JobField::StatusDetail).toStdString();
     const test::MediaInfo info = test::probeMedia(out.filePath(QStringLiteral("long clip.mp4")));
     EXPECT_TRUE(info.hasVideo) << info.error.toStdString();

@@ -1,10 +1,14 @@
 #pragma once
 
+#include <QList>
 #include <QtGlobal>
 
 namespace vidora::test {
 
 // Whether a process with this id still runs (a zombie counts as ended).
 bool processRuns(qint64 pid);
+
+// The processes whose parent is this one, as /proc tells them now.
+QList<qint64> childProcesses(qint64 parent);
 
 } // namespace vidora::test

@@ -1,12 +1,15 @@
 // The conversion run against a fake encoder script standing where fp.dll stands (fake_fp.sh):
-// it records its arguments, writes a statistics line, and ends as the input's name asks.
+// it records its arguments, writes a statistics line, and ends as the input's name asks. The
+// tests follow the run through its signals; the progress timer ticks fast, each tick one second.
 
 #include "engine/ConversionRun.h"
+#include "jobs/JobTableModel.h"
 #include "platform/Inifun.h"
 #include "platform/Paths.h"
 #include "profiles/Catalogue.h"
 #include "profiles/OptionSets.h"
 #include "profiles/OptionSheet.h"
+#include "support/HomeGuard.h"
 #include "support/PersonFolders.h"
 #include "support/ProgramFolder.h"
 #include "support/QtPrinters.h"
@@ -15,17 +18,18 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <gtest/gtest.h>
 #include <optional>
 
 using namespace vidora;
 
 namespace {
+
+// The progress timer of the tests that follow it: each tick counts as a second.
+constexpr int kFastTickMs = 10;
 
 const QString kFakeEncoder = QStringLiteral(VIDORA_SOURCE_DIR "/tests/engine/fake_fp.sh");
 
@@ -49,7 +53,8 @@ public:
     QString jobStart(int row) const override { return jobs[row].start; }
     QString jobEnd(int row) const override { return jobs[row].end; }
     QString jobVideoTime(int row) const override { return jobs[row].length; }
-    void setJobStatus(int row, const QString& status, const QString& detail) override {
+    void setJobStatus(int row, JobStatus jobStatus, const QString& detail) override {
+        const QString status = JobTableModel::statusText(jobStatus);
         jobs[row].status = status;
         jobs[row].detail = detail;
         // The run's first step clears every row; the log keeps what comes after.
@@ -58,9 +63,8 @@ public:
     }
     int selectedItemNumber() const override { return itemNumber; }
     QString selectedCaption() const override {
-        return itemNumber ? QString::fromLatin1(
-                                Catalogue::row(Catalogue::profileIndex(itemNumber))->caption)
-                          : QString();
+        const ProfileRow* row = Catalogue::row(Catalogue::profileIndex(itemNumber));
+        return row ? QString::fromLatin1(row->caption) : QString();
     }
     std::optional<OptionValues> optionValues() const override { return readOptionValues(sheet); }
     void choose(int profileIndex) {
@@ -93,6 +97,28 @@ protected:
                          [this](int percent) { tracks << percent; });
         QObject::connect(&run, &ConversionRun::panelVisibleChanged,
                          [this](bool visible) { panel << visible; });
+        QObject::connect(&run, &ConversionRun::jobCaptionChanged,
+                         [this](const QString& caption) { captions << caption; });
+        QObject::connect(&run, &ConversionRun::runEnded, [this](const RunSummary& summary) {
+            static const char* const endings[] = {"completed", "cancelled", "abandoned", "refused"};
+            ends << QString::fromLatin1(endings[static_cast<int>(summary.ending)]) + u": " +
+                        summary.text();
+        });
+    }
+    // Calls `act` each time the run's encoder for the input of this name has started.
+    void whenEncoding(const QString& inputName, const std::function<void()>& act) {
+        QObject::connect(&run, &ConversionRun::stateChanged,
+                         [this, inputName, act](ConversionRun::State state) {
+                             if (state == ConversionRun::State::Encoding &&
+                                 captions.value(captions.size() - 1).contains(inputName))
+                                 act();
+                         });
+    }
+    // Writes one statistics line as the encoder would.
+    void writeStatistics(const QByteArray& line) const {
+        QFile stats(m_program.filePath(QStringLiteral("curconvert.log")));
+        ASSERT_TRUE(stats.open(QIODevice::WriteOnly));
+        stats.write(line);
     }
     void setting(const QString& key, const QString& value) {
         WriteSetting(settingsFilePath(), QStringLiteral("set"), key, value);
@@ -128,8 +154,11 @@ protected:
     QTemporaryDir m_outputs;
     FakeContext context;
     ConversionRun run{context};
+    // The run shows no message itself: the window does, from what runEnded tells.
     test::MessageRecorder messages;
     test::DesktopRecorder desktop;
+    QStringList ends;
+    QStringList captions;
     QList<int> totals;
     QList<int> tracks;
     QList<bool> panel;
@@ -140,8 +169,9 @@ protected:
 TEST_F(Run, EmptyListDoesNothing) {
     run.run();
     EXPECT_TRUE(panel.isEmpty());
-    EXPECT_TRUE(messages.shown.isEmpty());
+    EXPECT_TRUE(ends.isEmpty());
     EXPECT_TRUE(desktop.requests.isEmpty());
+    EXPECT_EQ(run.state(), ConversionRun::State::Idle);
 }
 
 TEST_F(Run, ThreeJobsSucceedWithTheirBarSequence) {
@@ -153,12 +183,40 @@ TEST_F(Run, ThreeJobsSucceedWithTheirBarSequence) {
     EXPECT_EQ(totals, (QList<int>{33, 67, 100, 100, 0}));
     EXPECT_EQ(tracks.mid(0, 2), (QList<int>{0, 100}));
     EXPECT_EQ(panel, (QList<bool>{true, false}));
-    EXPECT_EQ(messages.shown, QStringList{"information: Conversion completed!"});
+    EXPECT_EQ(ends, QStringList{"completed: Conversion completed!"});
     EXPECT_EQ(desktop.requests, QStringList{u"folder: " + m_outputs.path()});
     for (const char* name : {"a.mp4", "b.mp4", "c.mp4"})
         EXPECT_TRUE(QFile::exists(output(QString::fromLatin1(name)))) << name;
     EXPECT_FALSE(run.isRunning());
-    EXPECT_FALSE(run.isProgressTimerActive());
+    EXPECT_TRUE(messages.shown.isEmpty()) << "the window tells the end";
+}
+
+TEST_F(Run, ItsStatesFollowTheJobsAndEveryJobEndsOnce) {
+    addJobs({QStringLiteral("a.avi"), QStringLiteral("fail.avi"), QStringLiteral("c.avi")});
+    context.jobs.emplace_back(m_inputs.filePath(QStringLiteral("gone.avi")));
+    QList<ConversionRun::State> states;
+    QObject::connect(&run, &ConversionRun::stateChanged,
+                     [&states](ConversionRun::State state) { states << state; });
+    QStringList ended;
+    QObject::connect(&run, &ConversionRun::jobEnded,
+                     [&ended](int row, JobOutcome outcome, const QString&) {
+                         ended << QStringLiteral("%1:%2").arg(row).arg(static_cast<int>(outcome));
+                     });
+    QList<bool> running;
+    QObject::connect(&run, &ConversionRun::runningChanged, [&running](bool on) { running << on; });
+    run.run();
+    using S = ConversionRun::State;
+    EXPECT_EQ(states, (QList<S>{S::Preparing, S::Encoding, S::Preparing, S::Encoding, S::Preparing,
+                                S::Encoding, S::Preparing, S::Ended}));
+    EXPECT_EQ(ended, (QStringList{"0:0", "1:1", "2:0", "3:1"}));
+    EXPECT_EQ(running, (QList<bool>{true, false}));
+    EXPECT_EQ(ends, QStringList{"completed: Conversion completed!\n2 converted, 2 failed, 0 "
+                                "cancelled. Point at a \"Fail\" status to see why."});
+    // A new run starts from Ended.
+    states.clear();
+    context.jobs = {Job(input(QStringLiteral("a.avi")))};
+    run.run();
+    EXPECT_EQ(states, (QList<S>{S::Preparing, S::Encoding, S::Ended}));
 }
 
 TEST_F(Run, TotalBarIsTheShareOfJobsDoneRoundedOnce) {
@@ -286,34 +344,36 @@ TEST_F(Run, HeaderRowFailsEveryJobAndStillCompletes) {
     EXPECT_EQ(statuses(), (QStringList{"Fail", "Fail"}));
     EXPECT_FALSE(context.jobs[0].detail.isEmpty());
     EXPECT_EQ(totals, (QList<int>{100, 0}));
-    EXPECT_EQ(messages.shown, QStringList{"information: Conversion completed!\n0 converted, 2 "
-                                          "failed, 0 cancelled. Point at a \"Fail\" status to "
-                                          "see why."});
+    EXPECT_EQ(ends, QStringList{"completed: Conversion completed!\n0 converted, 2 "
+                                "failed, 0 cancelled. Point at a \"Fail\" status to "
+                                "see why."});
 }
 
-TEST_F(Run, MissingInputStopsTheRunAndRestoresTheWindow) {
-    addJobs({QStringLiteral("a.avi")});
-    context.jobs.emplace_back(m_inputs.filePath(QStringLiteral("gone.avi")));
-    addJobs({QStringLiteral("c.avi")});
+TEST_F(Run, AFileGoneSinceItWasAddedFailsItsRowAndTheRunGoesOn) {
+    addJobs({QStringLiteral("a.avi"), QStringLiteral("gone.avi"), QStringLiteral("folder.avi"),
+             QStringLiteral("d.avi")});
+    ASSERT_TRUE(QFile::remove(context.jobs[1].path));
+    ASSERT_TRUE(QFile::remove(context.jobs[2].path));
+    ASSERT_TRUE(QDir().mkdir(context.jobs[2].path));
     run.run();
-    EXPECT_EQ(statuses(), (QStringList{"OK", "", ""}));
-    EXPECT_EQ(messages.shown, QStringList{u"error: Invalid input file name. " +
-                                          m_inputs.filePath(QStringLiteral("gone.avi"))});
-    EXPECT_EQ(panel, (QList<bool>{true, false}));
-    EXPECT_EQ(totals.last(), 0);
-    EXPECT_TRUE(desktop.requests.isEmpty());
-    EXPECT_FALSE(run.isRunning());
+    EXPECT_EQ(statuses(), (QStringList{"OK", "Fail", "Fail", "OK"}));
+    EXPECT_EQ(context.jobs[1].detail, QStringLiteral("The file is no longer there"));
+    EXPECT_EQ(context.jobs[2].detail, QStringLiteral("The file is no longer there"));
+    EXPECT_TRUE(argumentsOf(QStringLiteral("gone.avi")).isEmpty()) << "no encoder for it";
+    EXPECT_EQ(ends, QStringList{"completed: Conversion completed!\n2 converted, 2 "
+                                "failed, 0 cancelled. Point at a \"Fail\" status to "
+                                "see why."});
+    EXPECT_EQ(totals, (QList<int>{25, 50, 100, 0}));
+    EXPECT_EQ(desktop.requests, QStringList{u"folder: " + m_outputs.path()});
 }
 
-TEST_F(Run, HiddenFilesAndFoldersAreNotInputs) {
-    addJobs({QStringLiteral(".hidden.avi")});
+TEST_F(Run, AHiddenFileConvertsUnderItsNameAfterTheDot) {
+    addJobs({QStringLiteral(".hidden.avi"), QStringLiteral("..two dots.avi")});
     run.run();
-    ASSERT_EQ(messages.shown.size(), 1);
-    EXPECT_TRUE(messages.shown[0].startsWith(u"error: Invalid input file name. "));
-    messages.shown.clear();
-    context.jobs = {Job(m_inputs.path())};
-    run.run();
-    EXPECT_EQ(messages.shown, QStringList{u"error: Invalid input file name. " + m_inputs.path()});
+    EXPECT_EQ(statuses(), (QStringList{"OK", "OK"}));
+    EXPECT_TRUE(QFile::exists(output(QStringLiteral("hidden.mp4"))));
+    EXPECT_TRUE(QFile::exists(output(QStringLiteral("two dots.mp4"))));
+    EXPECT_EQ(ends, QStringList{"completed: Conversion completed!"});
 }
 
 TEST_F(Run, EncoderErrorFailsTheJobAndShowsWhy) {
@@ -324,9 +384,9 @@ TEST_F(Run, EncoderErrorFailsTheJobAndShowsWhy) {
     EXPECT_EQ(context.jobs[1].detail,
               QStringLiteral("The encoder failed (exit code 1)\nUnknown encoder 'nothing'"));
     EXPECT_EQ(totals, (QList<int>{50, 100, 0})); // the failed job adds nothing
-    EXPECT_EQ(messages.shown, QStringList{"information: Conversion completed!\n1 converted, 1 "
-                                          "failed, 0 cancelled. Point at a \"Fail\" status to "
-                                          "see why."});
+    EXPECT_EQ(ends, QStringList{"completed: Conversion completed!\n1 converted, 1 "
+                                "failed, 0 cancelled. Point at a \"Fail\" status to "
+                                "see why."});
 }
 
 TEST_F(Run, UnusableOptionValuesFailTheJob) {
@@ -362,8 +422,6 @@ TEST_F(Run, TrimmedTimesGiveStartAndDuration) {
     context.jobs[0].start = QStringLiteral("0:01:30");
     context.jobs[0].end = QStringLiteral("0:03:00");
     run.run();
-    EXPECT_EQ(run.JobStartSeconds, 90);
-    EXPECT_EQ(run.JobDurationSeconds, 90);
     const QStringList arguments = argumentsOf(QStringLiteral("a.avi"));
     EXPECT_EQ(arguments.value(arguments.indexOf(QStringLiteral("-ss")) + 1), QStringLiteral("90"));
     EXPECT_EQ(arguments.value(arguments.indexOf(QStringLiteral("-t")) + 1), QStringLiteral("90"));
@@ -371,29 +429,26 @@ TEST_F(Run, TrimmedTimesGiveStartAndDuration) {
 
 TEST_F(Run, CancelDuringTheSecondJobStopsItsEncoderByItsKey) {
     addJobs({QStringLiteral("a.avi"), QStringLiteral("wait.avi"), QStringLiteral("c.avi")});
-    QObject::connect(&run, &ConversionRun::jobCaptionChanged, [this](const QString& caption) {
-        if (caption.contains(u"wait.avi"))
-            QTimer::singleShot(300, &run, [this] { run.requestCancel(); });
+    QList<ConversionRun::State> states;
+    whenEncoding(QStringLiteral("wait.avi"), [this, &states] {
+        // A second start while the run goes on is ignored.
+        run.run();
+        QObject::connect(&run, &ConversionRun::stateChanged,
+                         [&states](ConversionRun::State state) { states << state; });
+        run.requestCancel();
     });
-    // A second start while the run waits is ignored.
-    QTimer::singleShot(150, &run, [this] { run.run(); });
     run.run();
     EXPECT_EQ(statuses(), (QStringList{"OK", "Cancel", ""}));
-    EXPECT_EQ(messages.shown, QStringList{"error: Conversion Canceled by the user!\n1 converted, "
-                                          "0 failed, 1 cancelled."});
+    EXPECT_EQ(ends, QStringList{"cancelled: Conversion Canceled by the user!\n1 converted, "
+                                "0 failed, 1 cancelled."});
     EXPECT_EQ(totals.last(), 0);
     EXPECT_EQ(tracks.last(), 0);
     EXPECT_EQ(panel, (QList<bool>{true, false}));
     EXPECT_TRUE(desktop.requests.isEmpty());
-    EXPECT_FALSE(run.CancelRequested);
-    EXPECT_FALSE(run.isProgressTimerActive());
-    // The encoder got "q" and ended by itself.
-    QElapsedTimer clock;
-    clock.start();
-    const QString stopped = m_program.filePath(QStringLiteral("stopped.wait.avi"));
-    while (!QFile::exists(stopped) && clock.elapsed() < 3000)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    EXPECT_TRUE(QFile::exists(stopped));
+    EXPECT_EQ(states, (QList<ConversionRun::State>{ConversionRun::State::Stopping,
+                                                   ConversionRun::State::Ended}));
+    // The encoder got "q" and had ended by itself when the run ended.
+    EXPECT_TRUE(QFile::exists(m_program.filePath(QStringLiteral("stopped.wait.avi"))));
 }
 
 TEST_F(Run, AutomaticShutDownOnlyForOne) {
@@ -408,25 +463,48 @@ TEST_F(Run, AutomaticShutDownOnlyForOne) {
 }
 
 TEST_F(Run, ProgressTickReadsTheStatisticsFile) {
-    QList<QString> labels;
-    QObject::connect(&run, &ConversionRun::elapsedTextChanged,
-                     [&labels](const QString& text) { labels << text; });
-    QFile stats(m_program.filePath(QStringLiteral("curconvert.log")));
-    ASSERT_TRUE(stats.open(QIODevice::WriteOnly));
-    stats.write("frame=  250 q= 2.0 f_size=  1234 s_size=   456kB time= 10.000 br=  987.6kbits/s "
-                "avg_br=  365.0kbits/s type= P\r\n");
-    stats.close();
-    run.JobDurationSeconds = 95;
-    run.ElapsedSeconds = 4;
-    run.onProgressTick();
-    EXPECT_EQ(labels, QList<QString>{"0:00:05"});
-    EXPECT_EQ(tracks, QList<int>{11});
-    // A zero duration leaves the bar; the label keeps counting past 32,767 seconds.
-    run.JobDurationSeconds = 0;
-    run.ElapsedSeconds = 32767;
-    run.onProgressTick();
-    EXPECT_EQ(labels.last(), QStringLiteral("9:06:08"));
-    EXPECT_EQ(tracks, QList<int>{11});
+    run.setProgressInterval(kFastTickMs);
+    // A 95-second job whose encoder has done 10 s; the stand-in writes no statistics itself.
+    context.jobs.emplace_back(input(QStringLiteral("quietwait.avi")), QStringLiteral("0:00:00"),
+                              QStringLiteral("0:01:35"));
+    QStringList labels;
+    qsizetype jobStart = -1;
+    whenEncoding(QStringLiteral("quietwait.avi"), [&] {
+        jobStart = tracks.size();
+        writeStatistics("frame=  250 q= 2.0 f_size=  1234 s_size=   456kB time= 10.000 br=  "
+                        "987.6kbits/s avg_br=  365.0kbits/s type= P\r\n");
+    });
+    QObject::connect(&run, &ConversionRun::elapsedTextChanged, [&](const QString& text) {
+        labels << text;
+        if (labels.size() == 2)
+            run.requestCancel();
+    });
+    run.run();
+    EXPECT_EQ(labels, (QStringList{"0:00:01", "0:00:02"}));
+    ASSERT_GE(jobStart, 0);
+    EXPECT_EQ(tracks.mid(jobStart, 2), (QList<int>{11, 11}));
+}
+
+TEST_F(Run, AJobOfNoLengthLeavesTheBarWhileTheClockCounts) {
+    run.setProgressInterval(kFastTickMs);
+    context.jobs.emplace_back(input(QStringLiteral("quietwait.avi")), QStringLiteral("0:00:00"),
+                              QStringLiteral("0:00:00"));
+    context.jobs[0].length = QStringLiteral("0:00:00");
+    qsizetype jobStart = -1;
+    whenEncoding(QStringLiteral("quietwait.avi"), [&] {
+        jobStart = tracks.size();
+        writeStatistics("frame=   10 q= 2.0 size=  1kB time= 0.400 br= 1.0kbits/s\n");
+    });
+    QStringList labels;
+    QObject::connect(&run, &ConversionRun::elapsedTextChanged, [&](const QString& text) {
+        labels << text;
+        if (labels.size() == 3)
+            run.requestCancel();
+    });
+    run.run();
+    EXPECT_EQ(labels, (QStringList{"0:00:01", "0:00:02", "0:00:03"}));
+    ASSERT_GE(jobStart, 0);
+    EXPECT_EQ(tracks.mid(jobStart), QList<int>{0}) << "only the end's reset";
 }
 
 TEST_F(Run, NoOutputReplacesAFileOfTheJobList) {
@@ -506,17 +584,14 @@ TEST_F(Run, AJobToTheFileEndConvertsAllOfIt) {
 }
 
 TEST_F(Run, EveryJobStartsWithAnEmptyStatisticsFile) {
+    run.setProgressInterval(kFastTickMs);
     // The second job writes no statistics: its bar must not show the first job's last line.
     addJobs({QStringLiteral("a.avi"), QStringLiteral("quietwait.avi")});
     qsizetype secondJobStart = -1;
-    QObject::connect(&run, &ConversionRun::jobCaptionChanged, [&](const QString& caption) {
-        if (!caption.contains(u"quietwait.avi"))
-            return;
-        secondJobStart = tracks.size();
-        QTimer::singleShot(200, &run, [this] {
-            run.onProgressTick();
+    whenEncoding(QStringLiteral("quietwait.avi"), [&] { secondJobStart = tracks.size(); });
+    QObject::connect(&run, &ConversionRun::elapsedTextChanged, [&] {
+        if (secondJobStart >= 0)
             run.requestCancel();
-        });
     });
     run.run();
     ASSERT_GE(secondJobStart, 0);
@@ -527,9 +602,18 @@ TEST_F(Run, ANewRunClearsEveryStatusAndReasonFirst) {
     addJobs({QStringLiteral("a.avi"), QStringLiteral("fail.avi"), QStringLiteral("c.avi")});
     run.run();
     EXPECT_EQ(statuses(), (QStringList{"OK", "Fail", "OK"}));
-    QFile::remove(context.jobs[1].path);
+    // The next run is a folder that cannot be made: it stops before its first job, and the
+    // rows keep what they show.
+    QFile blocker(m_outputs.filePath(QStringLiteral("file")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    setting(QStringLiteral("outputfolder"), blocker.fileName() + QStringLiteral("/below"));
     run.run();
-    EXPECT_EQ(statuses(), (QStringList{"OK", "", ""}));
+    EXPECT_EQ(statuses(), (QStringList{"OK", "Fail", "OK"}));
+    setting(QStringLiteral("outputfolder"), m_outputs.path());
+    context.jobs[1].path = input(QStringLiteral("b.avi"));
+    run.run();
+    EXPECT_EQ(statuses(), (QStringList{"OK", "OK", "OK"}));
     EXPECT_TRUE(context.jobs[1].detail.isEmpty());
 }
 
@@ -544,29 +628,104 @@ TEST_F(Run, FailureReasonsSayWhatHappened) {
               QStringLiteral("No space left on the output disk\n[mp4 @ 0x55] Error writing "
                              "trailer of %1: No space left on device")
                   .arg(output(QStringLiteral("full.mp4"))));
+}
 
-    setting(QStringLiteral("outputfolder"), m_outputs.filePath(QStringLiteral("missing")));
-    context.jobs = {Job(input(QStringLiteral("a.avi")))};
+TEST_F(Run, AMissingOutputFolderIsMadeWithItsParents) {
+    const QString folder = m_outputs.filePath(QStringLiteral("new/it's ü/-films"));
+    setting(QStringLiteral("outputfolder"), folder);
+    addJobs({QStringLiteral("a.avi")});
     run.run();
-    EXPECT_EQ(statuses(), QStringList{"Fail"});
-    EXPECT_TRUE(context.jobs[0].detail.startsWith(u"The output folder cannot be written"));
+    EXPECT_EQ(statuses(), QStringList{"OK"});
+    EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/a.mp4")));
+    EXPECT_EQ(desktop.requests, QStringList{u"folder: " + folder});
+}
+
+TEST_F(Run, AnOutputFolderThatCannotBeMadeStopsTheRunBeforeItsFirstJob) {
+    QFile blocker(m_outputs.filePath(QStringLiteral("a file")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QString folder = blocker.fileName() + QStringLiteral("/films");
+    setting(QStringLiteral("outputfolder"), folder);
+    addJobs({QStringLiteral("a.avi"), QStringLiteral("b.avi")});
+    QList<bool> running;
+    QObject::connect(&run, &ConversionRun::runningChanged, [&running](bool on) { running << on; });
+    run.run();
+    EXPECT_EQ(ends, QStringList{u"refused: The output folder " + folder +
+                                u" cannot be made: Not a directory"});
+    EXPECT_EQ(statuses(), (QStringList{"", ""}));
+    EXPECT_TRUE(context.statusLog.isEmpty());
+    EXPECT_TRUE(running.isEmpty()) << "the run never started";
+    EXPECT_TRUE(panel.isEmpty());
+    EXPECT_TRUE(argumentsOf(QStringLiteral("a.avi")).isEmpty()) << "the encoder never started";
+    EXPECT_TRUE(desktop.requests.isEmpty());
+}
+
+TEST_F(Run, AFolderStoredWithoutItsFullPathIsInsideTheHomeForEveryUse) {
+    const QTemporaryDir home;
+    const test::HomeGuard guard(QFile::encodeName(home.path()), QString());
+    for (const char* stored : {".", "films/new"}) {
+        const QString folder = QDir::cleanPath(home.filePath(QString::fromLatin1(stored)));
+        setting(QStringLiteral("outputfolder"), QString::fromLatin1(stored));
+        context.jobs = {Job(input(QStringLiteral("a.avi")))};
+        desktop.requests.clear();
+        run.run();
+        EXPECT_EQ(statuses(), QStringList{"OK"}) << stored;
+        const QStringList arguments = argumentsOf(QStringLiteral("a.avi"));
+        EXPECT_TRUE(arguments.contains(folder + QStringLiteral("/a.mp4"))) << stored;
+        EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/a.mp4"))) << stored;
+        EXPECT_EQ(desktop.requests, QStringList{u"folder: " + folder}) << stored;
+    }
+    EXPECT_FALSE(QFile::exists(m_program.filePath(QStringLiteral("a.mp4"))));
+}
+
+TEST_F(Run, WithoutAHomeFolderTheRunStopsWithOneMessageAndWritesNothing) {
+    const test::PersonFolders person;
+    const test::HomeGuard guard(std::nullopt, QString());
+    setting(QStringLiteral("outputfolder"), QString());
+    addJobs({QStringLiteral("a.avi")});
+    run.run();
+    EXPECT_EQ(ends, QStringList{"refused: Your home folder cannot be found: HOME is not "
+                                "set to a full path and the password database names "
+                                "none. Nothing was written."});
+    EXPECT_EQ(statuses(), QStringList{""});
+    EXPECT_TRUE(panel.isEmpty());
+    EXPECT_TRUE(desktop.requests.isEmpty());
+    EXPECT_TRUE(argumentsOf(QStringLiteral("a.avi")).isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(person.videos()));
+    EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/Videos")));
+    // A folder stored without its full path needs the home as well.
+    setting(QStringLiteral("outputfolder"), QStringLiteral("films"));
+    ends.clear();
+    run.run();
+    EXPECT_EQ(ends.size(), 1);
+    EXPECT_EQ(statuses(), QStringList{""});
+}
+
+TEST_F(Run, AnItemNumberThatNamesNoRowSaysNoProfileIsSelected) {
+    addJobs({QStringLiteral("a.avi")});
+    for (const int itemNumber : {0, -1, 99999, Catalogue::rowCount() + 1}) {
+        context.itemNumber = itemNumber;
+        run.run();
+        EXPECT_EQ(statuses(), QStringList{"Fail"}) << itemNumber;
+        EXPECT_EQ(context.jobs[0].detail, QStringLiteral("No profile is selected")) << itemNumber;
+    }
     EXPECT_TRUE(argumentsOf(QStringLiteral("a.avi")).isEmpty()) << "the encoder never started";
 }
 
 TEST_F(Run, TheTimeLeftFollowsThePaceOfTheJob) {
+    run.setProgressInterval(kFastTickMs);
     QStringList left;
     QObject::connect(&run, &ConversionRun::timeLeftTextChanged,
                      [&left](const QString& text) { left << text; });
-    // Jobs of 3 s each; the stand-in has encoded 1 s of the waiting job.
-    addJobs({QStringLiteral("wait.avi"), QStringLiteral("b.avi"), QStringLiteral("c.avi")});
-    QObject::connect(&run, &ConversionRun::jobCaptionChanged, [this](const QString& caption) {
-        if (!caption.contains(u"wait.avi"))
-            return;
-        QTimer::singleShot(300, &run, [this] {
-            for (int tick = 0; tick < 3; ++tick)
-                run.onProgressTick();
+    // Jobs of 3 s each; the encoder has encoded 1 s of the first.
+    addJobs({QStringLiteral("quietwait.avi"), QStringLiteral("b.avi"), QStringLiteral("c.avi")});
+    whenEncoding(QStringLiteral("quietwait.avi"), [this] {
+        writeStatistics("frame=   25 q= 2.0 f_size=  1 s_size=  1kB time= 1.000 br= 1.0kbits/s\n");
+    });
+    int ticks = 0;
+    QObject::connect(&run, &ConversionRun::elapsedTextChanged, [&] {
+        if (++ticks == 3)
             run.requestCancel();
-        });
     });
     run.run();
     // Nothing for the first two seconds; then 1 s encoded in 3 s: 2 s of this job and 6 s of

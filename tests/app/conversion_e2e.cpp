@@ -653,6 +653,107 @@ TEST_F(Conversion, TheLongestNameConvertsAndALongerOneFailsWithItsReason) {
     EXPECT_EQ(everythingIn(m_out.path()), QStringList{longest + u".mp4"});
 }
 
+namespace {
+
+// A clip made by FFmpeg from its generated sources; `codecs` are FFmpeg's arguments that choose
+// what it writes.
+QString makeClip(const QTemporaryDir& folder, const QString& name, int seconds,
+                 const QStringList& codecs, bool sound = true) {
+    const QString path = folder.filePath(name);
+    QStringList arguments{QStringLiteral("-nostdin"),
+                          QStringLiteral("-v"),
+                          QStringLiteral("error"),
+                          QStringLiteral("-f"),
+                          QStringLiteral("lavfi"),
+                          QStringLiteral("-i"),
+                          QStringLiteral("testsrc=size=320x240:rate=25:duration=%1").arg(seconds)};
+    if (sound)
+        arguments << QStringLiteral("-f") << QStringLiteral("lavfi") << QStringLiteral("-i")
+                  << QStringLiteral("sine=sample_rate=48000:duration=%1").arg(seconds);
+    EXPECT_EQ(
+        test::runProgram(QStringLiteral("ffmpeg"), arguments + codecs + QStringList{path}, 120000),
+        0);
+    return path;
+}
+
+} // namespace
+
+// DVD and camcorder files: MPlayer tells no length for an MPEG program stream.
+TEST_F(Conversion, AProgramStreamShowsItsLengthAndConvertsWholeThroughThreeRows) {
+    const QString source =
+        makeClip(m_media, QStringLiteral("camcorder.mpg"), 12,
+                 {QStringLiteral("-c:v"), QStringLiteral("mpeg2video"), QStringLiteral("-c:a"),
+                  QStringLiteral("ac3"), QStringLiteral("-f"), QStringLiteral("vob")});
+    add({source});
+    EXPECT_EQ(m_window->jobs().field(0, JobField::End), QStringLiteral("0:00:12"));
+    EXPECT_EQ(m_window->jobs().field(0, JobField::VideoTime), QStringLiteral("0:00:12"));
+    // "Customized MP4", "Customized AVI", "Flash Video Movie".
+    for (const auto& [item, name] : {std::pair{94, "camcorder.mp4"}, std::pair{92, "camcorder.avi"},
+                                     std::pair{83, "camcorder.flv"}}) {
+        choose(item);
+        m_window->convertNow();
+        EXPECT_EQ(status(0), QStringLiteral("OK"))
+            << item << m_window->jobs().field(0, JobField::StatusDetail).toStdString();
+        EXPECT_NEAR(test::probeMedia(out(QLatin1StringView(name))).duration, 12.0, 0.5) << name;
+    }
+}
+
+// A raw stream tells its length to nobody: the list shows 0:00:00 and the job converts it all.
+TEST_F(Conversion, AFileOfUnknownLengthConvertsWhole) {
+    const QString source = makeClip(m_media, QStringLiteral("raw.h264"), 5,
+                                    {QStringLiteral("-c:v"), QStringLiteral("libx264"),
+                                     QStringLiteral("-preset"), QStringLiteral("ultrafast")},
+                                    false);
+    add({source});
+    ASSERT_EQ(m_window->jobs().field(0, JobField::End), QStringLiteral("0:00:00"));
+    choose(94);
+    m_window->convertNow();
+    EXPECT_EQ(status(0), QStringLiteral("OK"))
+        << m_window->jobs().field(0, JobField::StatusDetail).toStdString();
+    EXPECT_NEAR(test::probeMedia(out(QStringLiteral("raw.mp4"))).duration, 5.0, 0.5);
+}
+
+// An encoder that stops early and still says it succeeded: the job fails with what was
+// written, and the file is kept beside the one it was to replace, which stays as it was.
+TEST_F(Conversion, AShortOutputFailsAndIsKeptBesideTheExistingFile) {
+    QTemporaryDir tools;
+    ASSERT_TRUE(tools.isValid());
+    const QString realEncoder = QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
+    ASSERT_FALSE(realEncoder.isEmpty());
+    // The stand-in asks FFmpeg for 3 seconds whatever length it was given.
+    QFile standIn(tools.filePath(QStringLiteral("ffmpeg")));
+    ASSERT_TRUE(standIn.open(QIODevice::WriteOnly));
+    standIn.write("#!/bin/sh\nprevious=\nfor argument; do\n  shift\n"
+                  "  if [ \"$previous\" = -t ]; then set -- \"$@\" 3; "
+                  "else set -- \"$@\" \"$argument\"; fi\n  previous=$argument\ndone\nexec '" +
+                  realEncoder.toUtf8() + "' \"$@\"\n");
+    standIn.close();
+    ASSERT_TRUE(standIn.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                       QFileDevice::ExeOwner));
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(tools.path()) + ':' + path);
+    const auto restorePath = qScopeGuard([&] { qputenv("PATH", path); });
+
+    setting(QStringLiteral("existedfile"), QStringLiteral("1"));
+    QFile existing(out(QStringLiteral("ten.mp4")));
+    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    existing.write("a file of the person's");
+    existing.close();
+    add({makeClip(m_media, QStringLiteral("ten.avi"), 10,
+                  {QStringLiteral("-c:v"), QStringLiteral("mpeg4"), QStringLiteral("-c:a"),
+                   QStringLiteral("mp2")})});
+    ASSERT_EQ(m_window->jobs().field(0, JobField::End), QStringLiteral("0:00:10"));
+    choose(94);
+    m_window->convertNow();
+    EXPECT_EQ(status(0), QStringLiteral("Fail"));
+    const QString detail = m_window->jobs().field(0, JobField::StatusDetail);
+    EXPECT_TRUE(detail.startsWith(u"The output is shorter than the clip: 3 s of 10 s"))
+        << detail.toStdString();
+    ASSERT_TRUE(existing.open(QIODevice::ReadOnly));
+    EXPECT_EQ(existing.readAll(), QByteArray("a file of the person's"));
+    EXPECT_NEAR(test::probeMedia(out(QStringLiteral("ten_New.mp4"))).duration, 3.0, 0.3);
+}
+
 TEST_F(Conversion, ClosingDuringARunAsksAndNoLetsItGoOn) {
     choose(93); // "Customized WMV Movie(*.wmv)": a long clip takes a while
     add({clip(QStringLiteral("long.mkv"), 8)});
@@ -715,106 +816,4 @@ TEST_F(Conversion, TabFromTheChooserReachesConvertNowAndSpaceStartsTheRun) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
     ASSERT_TRUE(waitFor([&] { return started && !m_window->conversionRun().isRunning(); }, 60000));
     EXPECT_EQ(status(0), QStringLiteral("OK"));
-
-    namespace {
-
-    // A clip made by FFmpeg from its generated sources; `codecs` are FFmpeg's arguments that choose
-    // what it writes.
-    QString makeClip(const QTemporaryDir& folder, const QString& name, int seconds,
-                     const QStringList& codecs, bool sound = true) {
-        const QString path = folder.filePath(name);
-        QStringList arguments{
-            QStringLiteral("-nostdin"),
-            QStringLiteral("-v"),
-            QStringLiteral("error"),
-            QStringLiteral("-f"),
-            QStringLiteral("lavfi"),
-            QStringLiteral("-i"),
-            QStringLiteral("testsrc=size=320x240:rate=25:duration=%1").arg(seconds)};
-        if (sound)
-            arguments << QStringLiteral("-f") << QStringLiteral("lavfi") << QStringLiteral("-i")
-                      << QStringLiteral("sine=sample_rate=48000:duration=%1").arg(seconds);
-        EXPECT_EQ(test::runProgram(QStringLiteral("ffmpeg"), arguments + codecs + QStringList{path},
-                                   120000),
-                  0);
-        return path;
-    }
-
-    } // namespace
-
-    // DVD and camcorder files: MPlayer tells no length for an MPEG program stream.
-    TEST_F(Conversion, AProgramStreamShowsItsLengthAndConvertsWholeThroughThreeRows) {
-        const QString source =
-            makeClip(m_media, QStringLiteral("camcorder.mpg"), 12,
-                     {QStringLiteral("-c:v"), QStringLiteral("mpeg2video"), QStringLiteral("-c:a"),
-                      QStringLiteral("ac3"), QStringLiteral("-f"), QStringLiteral("vob")});
-        add({source});
-        EXPECT_EQ(m_window->jobs().field(0, JobField::End), QStringLiteral("0:00:12"));
-        EXPECT_EQ(m_window->jobs().field(0, JobField::VideoTime), QStringLiteral("0:00:12"));
-        // "Customized MP4", "Customized AVI", "Flash Video Movie".
-        for (const auto& [item, name] :
-             {std::pair{94, "camcorder.mp4"}, std::pair{92, "camcorder.avi"},
-              std::pair{83, "camcorder.flv"}}) {
-            choose(item);
-            m_window->convertNow();
-            EXPECT_EQ(status(0), QStringLiteral("OK"))
-                << item << m_window->jobs().field(0, JobField::StatusDetail).toStdString();
-            EXPECT_NEAR(test::probeMedia(out(QLatin1StringView(name))).duration, 12.0, 0.5) << name;
-        }
-    }
-
-    // A raw stream tells its length to nobody: the list shows 0:00:00 and the job converts it all.
-    TEST_F(Conversion, AFileOfUnknownLengthConvertsWhole) {
-        const QString source = makeClip(m_media, QStringLiteral("raw.h264"), 5,
-                                        {QStringLiteral("-c:v"), QStringLiteral("libx264"),
-                                         QStringLiteral("-preset"), QStringLiteral("ultrafast")},
-                                        false);
-        add({source});
-        ASSERT_EQ(m_window->jobs().field(0, JobField::End), QStringLiteral("0:00:00"));
-        choose(94);
-        m_window->convertNow();
-        EXPECT_EQ(status(0), QStringLiteral("OK"))
-            << m_window->jobs().field(0, JobField::StatusDetail).toStdString();
-        EXPECT_NEAR(test::probeMedia(out(QStringLiteral("raw.mp4"))).duration, 5.0, 0.5);
-    }
-
-    // An encoder that stops early and still says it succeeded: the job fails with what was
-    // written, and the file is kept beside the one it was to replace, which stays as it was.
-    TEST_F(Conversion, AShortOutputFailsAndIsKeptBesideTheExistingFile) {
-        QTemporaryDir tools;
-        ASSERT_TRUE(tools.isValid());
-        const QString realEncoder = QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
-        ASSERT_FALSE(realEncoder.isEmpty());
-        // The stand-in asks FFmpeg for 3 seconds whatever length it was given.
-        QFile standIn(tools.filePath(QStringLiteral("ffmpeg")));
-        ASSERT_TRUE(standIn.open(QIODevice::WriteOnly));
-        standIn.write("#!/bin/sh\nprevious=\nfor argument; do\n  shift\n"
-                      "  if [ \"$previous\" = -t ]; then set -- \"$@\" 3; "
-                      "else set -- \"$@\" \"$argument\"; fi\n  previous=$argument\ndone\nexec '" +
-                      realEncoder.toUtf8() + "' \"$@\"\n");
-        standIn.close();
-        ASSERT_TRUE(standIn.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                           QFileDevice::ExeOwner));
-        const QByteArray path = qgetenv("PATH");
-        qputenv("PATH", QFile::encodeName(tools.path()) + ':' + path);
-        const auto restorePath = qScopeGuard([&] { qputenv("PATH", path); });
-
-        setting(QStringLiteral("existedfile"), QStringLiteral("1"));
-        QFile existing(out(QStringLiteral("ten.mp4")));
-        ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
-        existing.write("a file of the person's");
-        existing.close();
-        add({makeClip(m_media, QStringLiteral("ten.avi"), 10,
-                      {QStringLiteral("-c:v"), QStringLiteral("mpeg4"), QStringLiteral("-c:a"),
-                       QStringLiteral("mp2")})});
-        ASSERT_EQ(m_window->jobs().field(0, JobField::End), QStringLiteral("0:00:10"));
-        choose(94);
-        m_window->convertNow();
-        EXPECT_EQ(status(0), QStringLiteral("Fail"));
-        const QString detail = m_window->jobs().field(0, JobField::StatusDetail);
-        EXPECT_TRUE(detail.startsWith(u"The output is shorter than the clip: 3 s of 10 s"))
-            << detail.toStdString();
-        ASSERT_TRUE(existing.open(QIODevice::ReadOnly));
-        EXPECT_EQ(existing.readAll(), QByteArray("a file of the person's"));
-        EXPECT_NEAR(test::probeMedia(out(QStringLiteral("ten_New.mp4"))).duration, 3.0, 0.3);
-    }
+}

@@ -247,12 +247,22 @@ TEST_F(Screens, TheMainWindowShrinksTo1024x600WithEveryControlReachable) {
     QApplication::processEvents();
     ASSERT_EQ(main.size(), QSize(1024, 600));
 
-    // Five rows of the job list are in sight.
+    // Five rows of the job list are in sight, here and at the window's very smallest.
     QTreeView* list = main.jobListView();
-    const QRect fifth = list->visualRect(list->model()->index(4, 0));
-    EXPECT_TRUE(list->viewport()->rect().contains(fifth))
-        << "the fifth row lies at " << fifth.y() << '+' << fifth.height() << " of "
-        << list->viewport()->height();
+    const auto expectFiveRows = [list](const char* size) {
+        const QRect fifth = list->visualRect(list->model()->index(4, 0));
+        EXPECT_TRUE(list->viewport()->rect().contains(fifth))
+            << size << ": the fifth row lies at " << fifth.y() << '+' << fifth.height() << " of "
+            << list->viewport()->height();
+    };
+    expectFiveRows("1024x600");
+    main.resize(main.minimumSize());
+    QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QApplication::processEvents();
+    expectFiveRows("smallest");
+    main.resize(1024, 600);
+    QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QApplication::processEvents();
 
     // Every control shown lies inside the window and over no other.
     QList<QWidget*> controls;

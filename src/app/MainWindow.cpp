@@ -401,15 +401,19 @@ void MainWindow::load() {
                               : Catalogue::itemNumber(Catalogue::kFirstStartProfileIndex));
     onProfileChosen();
     if (!settings.hasProfile())
-        m_sheet.SetValue(
-            m_sheet.itemAt(QStringLiteral("Video Options"), QStringLiteral("Video Size")),
-            QString::fromLatin1(Catalogue::kFirstStartVideoSize));
+        m_sheet.SetValue(m_sheet.itemAt(kVideoSize),
+                         QString::fromLatin1(Catalogue::kFirstStartVideoSize));
 
     m_propertySheet->setShadedCategories(true);
     m_propertySheet->setGridLines(true);
     m_propertySheet->setChoiceToolTips(true);
 
     m_preview->showPicture(AppFolder() + QStringLiteral("loading.jpg"));
+}
+
+void MainWindow::recoverCutOffRecordings() {
+    for (const QString& message : RecoverCutOffRecordings())
+        messages().information(message);
 }
 
 void MainWindow::onProfileChosen() {

@@ -493,9 +493,8 @@ void MainWindow::load() {
                               : Catalogue::itemNumber(Catalogue::kFirstStartProfileIndex));
     onProfileChosen();
     if (!settings.hasProfile())
-        m_sheet.SetValue(
-            m_sheet.itemAt(QStringLiteral("Video Options"), QStringLiteral("Video Size")),
-            QString::fromLatin1(Catalogue::kFirstStartVideoSize));
+        m_sheet.SetValue(m_sheet.itemAt(kVideoSize),
+                         QString::fromLatin1(Catalogue::kFirstStartVideoSize));
 
     m_propertySheet->setShadedCategories(true);
     m_propertySheet->setGridLines(true);
@@ -518,6 +517,11 @@ void MainWindow::keepJobRowsInSight() {
     m_jobListView->setMinimumHeight(header->sizeHint().height() + kLeastJobRows * row +
                                     2 * m_jobListView->frameWidth() +
                                     m_jobListView->horizontalScrollBar()->sizeHint().height());
+}
+
+void MainWindow::recoverCutOffRecordings() {
+    for (const QString& message : RecoverCutOffRecordings())
+        messages().information(message);
 }
 
 void MainWindow::onProfileChosen() {

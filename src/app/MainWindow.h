@@ -59,6 +59,10 @@ public:
     // front and they are added as if dropped, each batch after the one before; files handed
     // over during a run are added when it ends.
     void addHandedOverFiles(const QStringList& paths);
+    // Recordings a crash cut off become files, and the person is told where (a start's step,
+    // after the window shows).
+    void recoverCutOffRecordings();
+
     void removeSelectedFile();
     void clearAllFiles();
     // Brings back the rows of the last removal or clearing.

@@ -52,6 +52,7 @@ int main(int argc, char** argv) {
     QObject::connect(&instance, &vidora::SingleInstance::filesHandedOver, &window,
                      &vidora::MainWindow::addHandedOverFiles);
     window.show();
+    QTimer::singleShot(0, &window, [&window] { window.recoverCutOffRecordings(); });
     if (!files.isEmpty())
         QTimer::singleShot(0, &window, [&window, files] { window.addHandedOverFiles(files); });
     return QApplication::exec();

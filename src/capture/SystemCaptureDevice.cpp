@@ -161,6 +161,12 @@ RemuxTools SystemCaptureDevice::remuxTools() const {
     return {m_tools.ffmpeg, m_tools.ffprobe};
 }
 
+QStringList RecoverCutOffRecordings() {
+    const CaptureSession::Tools tools = systemTools();
+    return RecoverUnfinishedRecordings({tools.ffmpeg, tools.ffprobe},
+                                       RecordingJournal(RecordingJournal::defaultPath()));
+}
+
 QStringList SystemCaptureDevice::recoverUnfinishedRecordings() {
     return RecoverUnfinishedRecordings(remuxTools(), m_journal);
 }

@@ -116,4 +116,8 @@ private:
     CaptureStatistics m_lastStatistics;
 };
 
+// Makes the files of the recordings a crash of the program or of the machine cut off (see
+// RecoverUnfinishedRecordings), with the system's FFmpeg; what to tell the person, a line each.
+QStringList RecoverCutOffRecordings();
+
 } // namespace vidora

@@ -192,9 +192,9 @@ void DownloadWindow::buildControls() {
     connect(m_previewButton, &QPushButton::clicked, this, [this] {
         showPreviewAt(kPreviewAtButton);
         if (m_video)
-            LoadFLVPlayer(m_qualities[int(Quality::Mp4)].streamUrl);
+            playInPreview(m_qualities[int(Quality::Mp4)].streamUrl);
         else
-            LoadFLVPlayer(URLDecode(m_links.LinkHdHigh).value_or(QString()));
+            playInPreview(URLDecode(m_links.LinkHdHigh).value_or(QString()));
     });
     connect(m_closeButton, &QPushButton::clicked, this, &QDialog::close);
 
@@ -401,7 +401,7 @@ void DownloadWindow::formatClicked(const FormatButton& format) {
         const int quality = int(&format - kFormatButtons);
         if (format.asks && !m_question()) {
             showPreviewAt(kPreviewAtQuestion);
-            LoadFLVPlayer(m_qualities[quality].streamUrl);
+            playInPreview(m_qualities[quality].streamUrl);
             return;
         }
         downloadWithYtDlp(quality);
@@ -410,7 +410,7 @@ void DownloadWindow::formatClicked(const FormatButton& format) {
     const QString link = m_links.*format.link;
     if (format.asks && !m_question()) {
         showPreviewAt(kPreviewAtQuestion);
-        LoadFLVPlayer(URLDecode(link).value_or(QString()));
+        playInPreview(URLDecode(link).value_or(QString()));
         return;
     }
     download(link, SafeFileName(m_info.Title) + QString::fromLatin1(format.ending));
@@ -440,9 +440,9 @@ void DownloadWindow::download(const QString& link, const QString& fileName) {
     setTransferRunning(false);
 }
 
-void DownloadWindow::LoadFLVPlayer(const QString& flvLink) {
+void DownloadWindow::playInPreview(const QString& streamLink) {
     m_previewHost->setToolTip(QStringLiteral("Preview of ") + m_info.Title);
-    m_player->play(flvLink);
+    m_player->play(streamLink);
 }
 
 void DownloadWindow::showPreviewAt(QPoint position) {

@@ -51,7 +51,7 @@ public:
     // "Get Direct Link": loads and reads the page, caches and shows the thumbnail.
     void getDirectLink();
     // Plays the stream link in the preview area.
-    void LoadFLVPlayer(const QString& flvLink);
+    void playInPreview(const QString& streamLink);
 
     void done(int result) override;
 

@@ -389,12 +389,17 @@ void ConversionRun::onEncoderEnded(ActiveJob& job) {
 void ConversionRun::stopEncoders() {
     setState(State::Stopping);
     m_progressTimer.stop();
-    for (const auto& job : m_active) {
-        // The encoder is told to stop in steps (its quit key, terminate, kill) until it has
-        // ended; the run does not wait for it. What it left is removed now: the encoder writes
-        // on into a file without a name.
+    // Each encoder is told to stop in steps (its quit key, terminate, kill) until it has ended.
+    for (const auto& job : m_active)
         job->encoder->stop();
+    for (const auto& job : m_active) {
+        // A cancelled run ends once its encoders have: the last step is a kill, so the wait has
+        // its end. The program's end does not wait; the encoders end with the program.
+        if (m_stopRequest == StopRequest::Cancel)
+            job->encoder->waitForEnd(3 * ToolProcess::StopStepMs);
         job->encoder->readPending();
+        // Removing what it left while the encoder still closes its file is harmless: it
+        // writes on into a file without a name.
         removeLeftoverOutput(job->prepared.output, job->report->privateFolder());
     }
     while (!m_active.empty())

@@ -1,10 +1,13 @@
 #include "app/MainWindow.h"
 #include "app/ProfileChooser.h"
 #include "app/PropertySheet.h"
+#include "capture/CaptureRecording.h"
 #include "platform/Inifun.h"
 #include "profiles/OptionSheetModel.h"
 #include "support/ProgramFolder.h"
+#include "support/Recorders.h"
 
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -158,4 +161,38 @@ TEST_F(MainWindowStart, ASettingsFileThatIsAPipeStartsLikeNoSettingsAndStaysAPip
     }
     EXPECT_LT(clock.elapsed(), 10000);
     EXPECT_FALSE(QFileInfo(settingsFile()).isFile()) << "the pipe was not replaced";
+}
+
+// A recording a crash cut off before anything was written: the start tells of it once and
+// clears its folder; a recording another program still holds is left alone.
+TEST_F(MainWindowStart, ARecordingCutOffByACrashIsToldOfAtTheStart) {
+    test::MessageRecorder messages;
+    QTemporaryDir videos;
+    ASSERT_TRUE(videos.isValid());
+    const QString target = videos.filePath(QStringLiteral("dvcapture.avi"));
+    const QString cutOff = MakeRecordingFolder(target);
+    const QString held = MakeRecordingFolder(target);
+    ASSERT_FALSE(cutOff.isEmpty());
+    ASSERT_FALSE(held.isEmpty());
+    const RecordingJournal journal(RecordingJournal::defaultPath());
+    const QDateTime started = QDateTime::currentDateTimeUtc();
+    ASSERT_TRUE(journal.add({cutOff, target, false, started}));
+    ASSERT_TRUE(journal.add({held, target, false, started}));
+    RecordingLock stillRecording;
+    ASSERT_TRUE(stillRecording.take(held));
+
+    MainWindow window;
+    window.recoverCutOffRecordings();
+    EXPECT_EQ(messages.shown, QStringList{u"information: The recording of " +
+                                          started.toLocalTime().toString(QStringLiteral("HH:mm")) +
+                                          u" was cut off before anything was recorded."});
+    EXPECT_FALSE(QFileInfo::exists(cutOff));
+    EXPECT_TRUE(QFileInfo::exists(held));
+    ASSERT_EQ(journal.entries().size(), 1);
+    EXPECT_EQ(journal.entries().first().folder, held);
+
+    messages.shown.clear();
+    window.recoverCutOffRecordings();
+    EXPECT_EQ(messages.shown, QStringList());
+    window.close();
 }

@@ -175,8 +175,11 @@ TEST_F(MainPreview, AConversionQuitsThePlayerFirst) {
     const qint64 pid = playerId();
     ASSERT_FALSE(folder.startOf(pid).isEmpty());
     window->action(QStringLiteral("BurnNow"))->trigger();
-    // The run stops at the missing file; the player was told to quit as the run began.
-    EXPECT_EQ(messages.shown, QStringList{"error: Invalid input file name. /v/gone.avi"});
+    // The missing file fails its row and the run ends; the player was told to quit as the run
+    // began.
+    EXPECT_EQ(messages.shown, QStringList{"information: Conversion completed!\n0 converted, 1 "
+                                          "failed, 0 cancelled. Point at a \"Fail\" status to "
+                                          "see why."});
     EXPECT_TRUE(folder.waitForKeys(pid, {"q"}));
     EXPECT_TRUE(test::waitFor([&] { return !test::processRuns(pid); }, 5000));
 }

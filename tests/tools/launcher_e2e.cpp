@@ -2,6 +2,7 @@
 // for each test.
 
 #include "base/CommandLineText.h"
+#include "engine/ConversionProgress.h"
 #include "launcher/EncoderOutput.h"
 #include "launcher/OutputFiles.h"
 #include "launcher/OutputReport.h"
@@ -21,7 +22,6 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QThread>
 #include <csignal>
 #include <functional>
 #include <gtest/gtest.h>
@@ -137,18 +137,6 @@ QStringList statisticsLines(const QString& path) {
     QStringList pieces = QString::fromUtf8(file.readAll()).split('\n');
     pieces.removeLast();
     return pieces;
-}
-
-// The encoded time of a statistics line, read as the progress display reads it; -1 when the
-// line has no such field.
-double encodedTime(const QString& line) {
-    const QStringList fields = line.trimmed().split('=');
-    if (fields.size() < 6) {
-        return -1;
-    }
-    bool ok = false;
-    const double seconds = fields[5].chopped(2).trimmed().toDouble(&ok);
-    return ok ? seconds : -1;
 }
 
 QByteArray fileHash(const QString& path) {
@@ -347,7 +335,7 @@ TEST_P(VideoShapeTest, WritesThePictureSoundAndStatistics) {
 
     const QStringList lines = statisticsLines(m_statistics);
     ASSERT_FALSE(lines.isEmpty());
-    EXPECT_NEAR(encodedTime(lines.last()), 3.0, 0.5) << lines.last().toStdString();
+    EXPECT_NEAR(encodedSecondsOfStatsLine(lines.last()), 3.0, 0.5) << lines.last().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, VideoShapeTest, ::testing::ValuesIn(VideoShapes),
@@ -404,11 +392,11 @@ TEST_P(AudioShapeTest, WritesTheSoundAndStatisticsLinesOfItsOwn) {
     ASSERT_FALSE(lines.isEmpty());
     double previous = 0;
     for (const QString& line : lines) {
-        const double seconds = encodedTime(line);
+        const double seconds = encodedSecondsOfStatsLine(line);
         EXPECT_GE(seconds, previous) << line.toStdString();
         previous = seconds;
     }
-    EXPECT_NEAR(encodedTime(lines.last()), 3.0, 0.5) << lines.last().toStdString();
+    EXPECT_NEAR(encodedSecondsOfStatsLine(lines.last()), 3.0, 0.5) << lines.last().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, AudioShapeTest, ::testing::ValuesIn(AudioShapes),
@@ -426,9 +414,9 @@ TEST_F(LauncherTest, AudioJobReportsProgressWhileItRuns) {
     ASSERT_EQ(run.exitCode, 0) << run.output.toStdString();
     const QStringList lines = statisticsLines(m_statistics);
     ASSERT_GE(lines.size(), 4);
-    EXPECT_GT(encodedTime(lines[1]), 0);
-    EXPECT_LT(encodedTime(lines[1]), 3.0);
-    EXPECT_NEAR(encodedTime(lines.last()), 4.0, 0.5);
+    EXPECT_GT(encodedSecondsOfStatsLine(lines[1]), 0);
+    EXPECT_LT(encodedSecondsOfStatsLine(lines[1]), 3.0);
+    EXPECT_NEAR(encodedSecondsOfStatsLine(lines.last()), 4.0, 0.5);
 }
 
 TEST_F(LauncherTest, VideoRowOnASoundFileStillReportsProgress) {
@@ -448,7 +436,7 @@ TEST_F(LauncherTest, VideoRowOnASoundFileStillReportsProgress) {
     EXPECT_TRUE(streamOfType(probe(output), "video").isEmpty());
     const QStringList lines = statisticsLines(m_statistics);
     ASSERT_FALSE(lines.isEmpty());
-    EXPECT_NEAR(encodedTime(lines.last()), 3.0, 0.5);
+    EXPECT_NEAR(encodedSecondsOfStatsLine(lines.last()), 3.0, 0.5);
 }
 
 TEST_F(LauncherTest, TrimStartIsKeptWhenItSeeksBeforeTheInput) {
@@ -461,7 +449,7 @@ TEST_F(LauncherTest, TrimStartIsKeptWhenItSeeksBeforeTheInput) {
     ToolRun run = runTool(Encoder, encoderLine(input, QString(part).replace("START", "8"), late));
     ASSERT_EQ(run.exitCode, 0) << run.output.toStdString();
     EXPECT_NEAR(durationOf(probe(late)), 3.0, 0.5);
-    EXPECT_NEAR(encodedTime(statisticsLines(m_statistics).last()), 3.0, 0.5);
+    EXPECT_NEAR(encodedSecondsOfStatsLine(statisticsLines(m_statistics).last()), 3.0, 0.5);
     const QByteArray latePixel = firstPixel(late);
     ASSERT_EQ(latePixel.size(), 3);
     EXPECT_GT(quint8(latePixel[0]), 200);
@@ -615,8 +603,8 @@ protected:
 
 TEST_F(StoppedJobTest, QuitKeyCancelsWithinASecondAndLeavesNothing) {
     QProcess process;
+    // Started: FFmpeg is writing the output in its private folder.
     ASSERT_NO_FATAL_FAILURE(startLongJob(process));
-    QThread::msleep(500);
 
     QElapsedTimer timer;
     timer.start();
@@ -660,8 +648,8 @@ TEST_F(StoppedJobTest, FfmpegEndsWhenTheLauncherIsKilledAndNothingHasTheFinalNam
 
     process.kill();
     ASSERT_TRUE(process.waitForFinished(5000));
-    EXPECT_TRUE(waitFor([&] { return !test::processRuns(encoder); }, 3000));
-    QThread::msleep(300);
+    // Both have ended: nobody is left who could still name the output.
+    ASSERT_TRUE(waitFor([&] { return !test::processRuns(encoder); }, 3000));
     EXPECT_FALSE(QFileInfo::exists(m_output));
     // What a killed launcher leaves is the program's to remove, in the folder it was told of.
     EXPECT_TRUE(QFileInfo::exists(temporary()));

@@ -440,7 +440,8 @@ std::uint64_t privateNameSeed() {
     }
     std::uint64_t seed = 0;
     if (getrandom(&seed, sizeof seed, 0) != static_cast<ssize_t>(sizeof seed)) {
-        seed = static_cast<std::uint64_t>(monotonicMs()) ^ (static_cast<std::uint64_t>(getpid()) << 32);
+        seed = static_cast<std::uint64_t>(monotonicMs()) ^
+               (static_cast<std::uint64_t>(getpid()) << 32);
     }
     return seed;
 }

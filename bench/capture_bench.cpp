@@ -36,6 +36,7 @@ public:
         std::fprintf(stderr, "%s\n", qPrintable(text));
     }
     void error(const QString& text) override { std::fprintf(stderr, "%s\n", qPrintable(text)); }
+    bool question(const QString&) override { return false; }
 };
 
 double cpuSeconds(int who) {

@@ -40,6 +40,7 @@ class Quiet : public Messages, public Desktop {
 public:
     void information(const QString&) override {}
     void error(const QString& text) override { std::fprintf(stderr, "%s\n", qPrintable(text)); }
+    bool question(const QString&) override { return false; }
     void openFolder(const QString&) override {}
     void openUrl(const QString&) override {}
     void powerOff() override {}

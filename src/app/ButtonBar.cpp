@@ -1,9 +1,11 @@
 #include "app/ButtonBar.h"
 
+#include "app/ImageList.h"
 #include "platform/Paths.h"
 
 #include <QAction>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
@@ -19,7 +21,19 @@ PictureButton::PictureButton(const QString& objectName, const QString& caption, 
     setIconSize(QSize(40, 40));
     setMouseTracking(true);
     setCursor(Qt::PointingHandCursor);
+    // Reached with Tab, not taken by a click: a click leaves the focus where the work is.
+    setFocusPolicy(Qt::TabFocus);
     setBordered(false);
+}
+
+void PictureButton::keyPressEvent(QKeyEvent* event) {
+    // Space presses a tool button already; Return and Enter press it too.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        animateClick();
+        event->accept();
+        return;
+    }
+    QToolButton::keyPressEvent(event);
 }
 
 void PictureButton::setBordered(bool bordered) {
@@ -52,6 +66,9 @@ ButtonBar::ButtonBar(QWidget* parent) : QFrame(parent) {
         auto* button = new PictureButton(QString::fromLatin1(entry.button),
                                          QString::fromLatin1(entry.buttonCaption), this);
         button->setProperty("picture", QString::fromLatin1(entry.buttonPicture));
+        button->setAccessibleName(button->text());
+        button->setAccessibleDescription(QString::fromLatin1(entry.description));
+        button->setToolTip(QString::fromLatin1(entry.description));
         if (command == commands.back())
             row->addStretch(1);
         row->addWidget(button);
@@ -75,19 +92,21 @@ void ButtonBar::loadPictures(const QString& programFolder) {
     const QString folder = joinPath(programFolder, QStringLiteral("buttons"));
     for (PictureButton* button : m_buttons) {
         const QString file = joinPath(folder, button->property("picture").toString());
-        const QPixmap picture(file);
-        if (picture.isNull())
-            continue;
-        // Qt greys a disabled picture, which leaves a white glyph white: fade it instead.
-        QPixmap faded(picture.size());
-        faded.fill(Qt::transparent);
-        QPainter painter(&faded);
-        painter.setOpacity(0.35);
-        painter.drawPixmap(0, 0, picture);
-        painter.end();
-        QIcon icon(picture);
-        icon.addPixmap(faded, QIcon::Disabled);
-        button->setIcon(icon);
+        QIcon icon;
+        for (const QPixmap& picture : pictureResolutions(file)) {
+            // Qt greys a disabled picture, which leaves a white glyph white: fade it instead.
+            QPixmap faded(picture.size());
+            faded.setDevicePixelRatio(picture.devicePixelRatio());
+            faded.fill(Qt::transparent);
+            QPainter painter(&faded);
+            painter.setOpacity(0.35);
+            painter.drawPixmap(0, 0, picture);
+            painter.end();
+            icon.addPixmap(picture);
+            icon.addPixmap(faded, QIcon::Disabled);
+        }
+        if (!icon.isNull())
+            button->setIcon(icon);
     }
 }
 

@@ -22,6 +22,7 @@ public:
 
 protected:
     void mouseMoveEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 };
 
 // The button bar `Picture3` with the picture buttons of the commands that have one. Each

@@ -51,6 +51,9 @@ struct CommandRow {
     const char* buttonCaption;
     const char* buttonPicture; // file in the program folder's "buttons" folder
     unsigned locks;
+    // What the command does, in a sentence: the description screen readers read out and the
+    // tooltip of its button.
+    const char* description;
 };
 
 std::span<const CommandRow> commandRows();

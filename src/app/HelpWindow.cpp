@@ -50,6 +50,7 @@ HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
 
     m_browser = new QTextBrowser(this);
     m_browser->setObjectName(QStringLiteral("HelpBrowser"));
+    m_browser->setAccessibleName(QStringLiteral("Help page"));
     // Every link comes to followLink, so that no address outside the help opens in here.
     m_browser->setOpenLinks(false);
     m_browser->setOpenExternalLinks(false);

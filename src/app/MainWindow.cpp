@@ -37,11 +37,21 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <utility>
 
 namespace vidora {
+
+namespace {
+// The space around and between the window's areas.
+constexpr int kBodyMargin = 10;
+// The question before a close ends a run.
+constexpr char16_t QuitDuringRunQuestion[] = u"A conversion is running. Stop it and quit?";
+// The job list shows at least this many rows at the window's smallest.
+constexpr int kLeastJobRows = 5;
+} // namespace
 
 // What the conversion run reads from this window: the job list, the chosen profile and the
 // option sheet.
@@ -111,9 +121,10 @@ void MainWindow::buildLayout() {
     outer->addWidget(m_buttonBar);
 
     auto* body = new QGridLayout;
-    body->setContentsMargins(10, 10, 10, 10);
-    body->setHorizontalSpacing(10);
-    body->setVerticalSpacing(10);
+    m_body = body;
+    body->setContentsMargins(kBodyMargin, kBodyMargin, kBodyMargin, kBodyMargin);
+    body->setHorizontalSpacing(kBodyMargin);
+    body->setVerticalSpacing(kBodyMargin);
     outer->addLayout(body, 1);
 
     m_videoList = new QGroupBox(QStringLiteral("Video List"), central);
@@ -142,6 +153,7 @@ void MainWindow::buildLayout() {
     listLayout->addWidget(m_jobListView);
 
     m_preview = new PreviewArea(central);
+    m_preview->installEventFilter(this);
 
     auto* profileBox = new QWidget(central);
     auto* profileLayout = new QGridLayout(profileBox);
@@ -166,12 +178,91 @@ void MainWindow::buildLayout() {
 
     // The progress panel floats above the window's areas while a conversion runs.
     m_progressPanel = new ProgressPanel(central);
-    m_progressPanel->move(120, 160);
 
     connect(m_profileChooser, &ProfileChooser::rowChosen, this, &MainWindow::onProfileChosen);
 
     setCentralWidget(central);
+    nameControls();
     resize(1100, 720);
+}
+
+void MainWindow::nameControls() {
+    const auto name = [](QWidget* widget, const QString& name, const QString& description) {
+        widget->setAccessibleName(name);
+        widget->setAccessibleDescription(description);
+    };
+    name(m_jobListView, QStringLiteral("Job list"),
+         QStringLiteral("The files to convert with their length, start, end and status; "
+                        "Delete removes the selected file"));
+    name(m_profileChooser, QStringLiteral("Profile"),
+         QStringLiteral("The device or format the files are converted for"));
+    name(m_propertySheet, QStringLiteral("Options"),
+         QStringLiteral("The chosen profile's options and the selected file's times"));
+}
+
+void MainWindow::setReadingOrder() {
+    QList<QWidget*> order;
+    for (PictureButton* button : m_buttonBar->buttons())
+        order << button;
+    order << m_jobListView;
+    order << m_preview->controls();
+    order << m_profileChooser << m_propertySheet;
+    for (qsizetype at = 1; at < order.size(); ++at)
+        setTabOrder(order[at - 1], order[at]);
+}
+
+void MainWindow::updatePreviewRoom() {
+    const int body = centralWidget()->height() - m_buttonBar->sizeHint().height() -
+                     2 * kBodyMargin - m_panelRoom;
+    const int needed = m_videoList->minimumSizeHint().height() + kBodyMargin +
+                       m_preview->minimumSizeHint().height();
+    const bool room = body >= needed;
+    if (m_preview->isVisibleTo(this) != room)
+        m_preview->setVisible(room);
+}
+
+void MainWindow::updateMinimumHeight() {
+    ensurePolished();
+    const int column = std::max(m_videoList->minimumSizeHint().height(),
+                                m_profileChooser->minimumSizeHint().height() +
+                                    m_propertySheet->minimumSizeHint().height() + kBodyMargin);
+    const int menu = menuBar()->isVisibleTo(this) ? menuBar()->sizeHint().height() : 0;
+    setMinimumHeight(menu + m_buttonBar->minimumSizeHint().height() + 2 * kBodyMargin +
+                     m_panelRoom + column);
+}
+
+void MainWindow::placeProgressPanel() {
+    ProgressPanel* panel = m_progressPanel;
+    int room = 0;
+    if (panel->isVisibleTo(this)) {
+        const QRect preview = m_preview->geometry();
+        const bool previewHoldsPanel = m_preview->isVisibleTo(this) &&
+                                       preview.width() >= panel->width() &&
+                                       preview.height() >= panel->height();
+        if (previewHoldsPanel) {
+            panel->move(preview.center() - panel->rect().center());
+        } else {
+            room = panel->height() + kBodyMargin;
+            panel->move(kBodyMargin, centralWidget()->height() - panel->height() - kBodyMargin);
+        }
+    }
+    if (room != m_panelRoom) {
+        m_panelRoom = room;
+        m_body->setContentsMargins(kBodyMargin, kBodyMargin, kBodyMargin, kBodyMargin + room);
+        updateMinimumHeight();
+        updatePreviewRoom();
+    }
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    updatePreviewRoom();
+    placeProgressPanel();
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+    updateMinimumHeight();
+    QMainWindow::showEvent(event);
 }
 
 void MainWindow::buildMenus() {
@@ -228,8 +319,9 @@ void MainWindow::updateCommands() {
 void MainWindow::connectRun() {
     ProgressPanel* panel = m_progressPanel;
     connect(&m_run, &ConversionRun::runningChanged, this, &MainWindow::onRunningChanged);
-    connect(&m_run, &ConversionRun::panelVisibleChanged, panel, [panel](bool visible) {
+    connect(&m_run, &ConversionRun::panelVisibleChanged, panel, [this, panel](bool visible) {
         panel->setVisible(visible);
+        placeProgressPanel();
         // Above the preview's picture, which is a window of its own.
         if (visible)
             panel->raise();
@@ -409,6 +501,22 @@ void MainWindow::load() {
     m_propertySheet->setChoiceToolTips(true);
 
     m_preview->showPicture(AppFolder() + QStringLiteral("loading.jpg"));
+    keepJobRowsInSight();
+    setReadingOrder();
+}
+
+void MainWindow::keepJobRowsInSight() {
+    m_jobListView->ensurePolished();
+    QStyleOptionViewItem option;
+    option.initFrom(m_jobListView);
+    option.widget = m_jobListView;
+    const int row =
+        std::max(m_jobListView->fontMetrics().height() + 8,
+                 m_jobListView->itemDelegate()->sizeHint(option, m_jobModel->index(0, 0)).height());
+    const QHeaderView* header = m_jobListView->header();
+    m_jobListView->setMinimumHeight(header->sizeHint().height() + kLeastJobRows * row +
+                                    2 * m_jobListView->frameWidth() +
+                                    m_jobListView->horizontalScrollBar()->sizeHint().height());
 }
 
 void MainWindow::recoverCutOffRecordings() {
@@ -453,7 +561,18 @@ void MainWindow::unload() {
     Settings().setProfileItemNumber(itemNumber);
 }
 
+void MainWindow::endAtOnce() {
+    m_endingAtOnce = true;
+    close();
+    m_endingAtOnce = false;
+}
+
 void MainWindow::closeEvent(QCloseEvent* event) {
+    if (m_run.isRunning() && !m_endingAtOnce &&
+        !messages().question(QString::fromUtf16(QuitDuringRunQuestion))) {
+        event->ignore();
+        return;
+    }
     unload();
     // A run in progress ends with the window; its encoder is told to stop.
     m_run.abandon();
@@ -518,6 +637,14 @@ void MainWindow::endPreview() {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_preview) {
+        // The panel follows the preview's place while it lies over it.
+        const QEvent::Type type = event->type();
+        if (type == QEvent::Move || type == QEvent::Resize || type == QEvent::Show ||
+            type == QEvent::Hide)
+            placeProgressPanel();
+        return QMainWindow::eventFilter(watched, event);
+    }
     if (watched != m_jobListView->viewport())
         return QMainWindow::eventFilter(watched, event);
     switch (event->type()) {

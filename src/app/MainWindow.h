@@ -10,6 +10,7 @@
 #include <QMainWindow>
 #include <memory>
 
+class QGridLayout;
 class QGroupBox;
 class QTreeView;
 class QModelIndex;
@@ -77,14 +78,35 @@ public:
     // Menu "Exit" and the "EXIT" button: the player is told to quit, then the window closes.
     void exitProgram();
     void showAbout();
+    // A request to end from outside (a logout, a shutdown): the window closes at once, without
+    // asking, and a run in progress ends with it.
+    void endAtOnce();
 
 protected:
+    // The close box, Exit and Ctrl+X: while a conversion runs, the person is asked first.
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void buildLayout();
     void buildMenus();
+    // Tab and Shift+Tab go through the controls as they are read: the button bar, the job list,
+    // the preview, the profile chooser and the option sheet.
+    void setReadingOrder();
+    // Screen readers' names of the window's own controls (the buttons' come with their commands).
+    void nameControls();
+    // The preview gives way when the window is too short for it and five rows of the job list.
+    void updatePreviewRoom();
+    // The smallest height that keeps every control reachable: the preview is left out, the
+    // option sheet shrinks, the job list keeps five rows.
+    void updateMinimumHeight();
+    // Gives the job list the height of five rows, its header and a scroll bar.
+    void keepJobRowsInSight();
+    // The progress panel lies over the preview, which a run stops; when the window is too
+    // small to show the preview, along the window's bottom edge, where the window makes room.
+    void placeProgressPanel();
     void connectRun();
     // Adds one row per file through the probe, in order.
     void probeFiles(const QStringList& paths);
@@ -137,6 +159,10 @@ private:
     std::unique_ptr<PreviewState> m_previewState;
     std::unique_ptr<PreviewPlayer> m_previewPlayer;
     ProgressPanel* m_progressPanel = nullptr;
+    QGridLayout* m_body = nullptr;
+    // Room kept free along the bottom edge for the progress panel.
+    int m_panelRoom = 0;
+    bool m_endingAtOnce = false;
     QStringList m_filesHandedOverDuringRun;
 };
 

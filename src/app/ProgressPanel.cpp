@@ -47,7 +47,8 @@ ProgressPanel::ProgressPanel(QWidget* parent) : QFrame(parent) {
     setAutoFillBackground(true);
     setCursor(Qt::SizeAllCursor);
 
-    m_jobFrame = new QGroupBox(QStringLiteral("Progress...."), this);
+    m_caption = QStringLiteral("Progress....");
+    m_jobFrame = new QGroupBox(m_caption, this);
     m_jobFrame->setObjectName(QStringLiteral("Frame14"));
     m_totalBar = new PercentBar(this);
     m_totalBar->setObjectName(QStringLiteral("prgTotalProgress"));
@@ -72,6 +73,13 @@ ProgressPanel::ProgressPanel(QWidget* parent) : QFrame(parent) {
     m_cancelButton = new QPushButton(QStringLiteral("Cancel"), m_jobFrame);
     m_cancelButton->setObjectName(QStringLiteral("Command1"));
     m_cancelButton->setCursor(Qt::ArrowCursor);
+    m_cancelButton->setAccessibleName(QStringLiteral("Cancel conversion"));
+    m_cancelButton->setAccessibleDescription(
+        QStringLiteral("Stops the conversion; files already converted stay"));
+    m_totalBar->setAccessibleName(QStringLiteral("Total conversion"));
+    m_totalBar->setAccessibleDescription(QStringLiteral("How far the whole run is"));
+    m_jobBar->setAccessibleName(QStringLiteral("Current conversion"));
+    m_jobBar->setAccessibleDescription(QStringLiteral("How far the file being converted is"));
     connect(m_cancelButton, &QPushButton::clicked, this, &ProgressPanel::cancelRequested);
     inner->addWidget(timeCaption, 2, 0);
     inner->addWidget(m_elapsed, 2, 1);
@@ -96,7 +104,28 @@ void ProgressPanel::setJobPercent(int percent) {
 }
 
 void ProgressPanel::setJobCaption(const QString& caption) {
-    m_jobFrame->setTitle(caption);
+    m_caption = caption;
+    m_jobFrame->setToolTip(caption);
+    m_jobFrame->setAccessibleName(caption);
+    showCaption();
+}
+
+void ProgressPanel::showCaption() {
+    // The title has the panel's width less the frames' edges; the ends of a path, its folder
+    // and its file's name, are what tell files apart.
+    ensurePolished();
+    m_jobFrame->ensurePolished();
+    const QMargins edges = contentsMargins() + layout()->contentsMargins();
+    const int width = this->width() - edges.left() - edges.right() - 24;
+    const QFontMetrics metrics(m_jobFrame->font());
+    m_jobFrame->setTitle(metrics.elidedText(m_caption, Qt::ElideMiddle, width));
+}
+
+void ProgressPanel::changeEvent(QEvent* event) {
+    // A skin applied later brings another font for the title.
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        showCaption();
+    QFrame::changeEvent(event);
 }
 
 void ProgressPanel::setElapsedText(const QString& text) {
@@ -118,6 +147,10 @@ int ProgressPanel::jobPercent() const {
 }
 
 QString ProgressPanel::jobCaption() const {
+    return m_caption;
+}
+
+QString ProgressPanel::shownJobCaption() const {
     return m_jobFrame->title();
 }
 

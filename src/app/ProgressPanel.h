@@ -35,7 +35,8 @@ public:
 
     void setTotalPercent(int percent);
     void setJobPercent(int percent);
-    // "Progress...." + input + " To " + output.
+    // "Progress...." + input + " To " + output. A caption too long for the panel is shown
+    // shortened in the middle of its paths, whole in its tooltip.
     void setJobCaption(const QString& caption);
     void setElapsedText(const QString& text);
     // The estimate of the time left; an empty text leaves the line blank and greyed.
@@ -44,6 +45,8 @@ public:
     int totalPercent() const;
     int jobPercent() const;
     QString jobCaption() const;
+    // The caption as the panel shows it.
+    QString shownJobCaption() const;
     QString elapsedText() const;
     QString timeLeftText() const;
 
@@ -54,11 +57,15 @@ signals:
     void cancelRequested();
 
 protected:
+    void changeEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    void showCaption();
+
+    QString m_caption;
     QGroupBox* m_jobFrame = nullptr;
     PercentBar* m_totalBar = nullptr;
     PercentBar* m_jobBar = nullptr;

@@ -3,6 +3,7 @@
 #include "app/ProgramIcon.h"
 #include "app/SingleInstance.h"
 #include "app/TerminationRequests.h"
+#include "app/WindowPlacement.h"
 #include "platform/Desktop.h"
 #include "platform/Inifun.h"
 #include "preview/PlayerEmbedding.h"
@@ -40,11 +41,14 @@ int main(int argc, char** argv) {
 
     // A write cut short by a kill left its temporary beside the settings file.
     vidora::RemoveLeftoverSettingsTemporaries(vidora::settingsFilePath());
+    // Every window opens inside the free area of its screen.
+    vidora::WindowPlacement::install();
     vidora::MainWindow window;
-    // A request to end closes the window, which ends the program as its close box does.
+    // A request to end closes the window at once, without the question its close box asks
+    // during a run: a logout or shutdown does not wait for an answer.
     vidora::TerminationRequests termination;
     QObject::connect(&termination, &vidora::TerminationRequests::requested, &window,
-                     &QWidget::close);
+                     &vidora::MainWindow::endAtOnce);
     QObject::connect(&instance, &vidora::SingleInstance::filesHandedOver, &window,
                      &vidora::MainWindow::addHandedOverFiles);
     window.show();

@@ -86,13 +86,17 @@ void CaptureWindow::buildLayout() {
     m_deviceList = new QComboBox(cameraFrame);
     m_deviceList->setObjectName(QStringLiteral("Combo1"));
     m_deviceList->setMinimumWidth(200);
-    cameraGrid->addWidget(new QLabel(QStringLiteral("Camera"), cameraFrame), 0, 0);
+    auto* cameraLabel = new QLabel(QStringLiteral("Camera"), cameraFrame);
+    // A label names its control for screen readers.
+    cameraLabel->setBuddy(m_deviceList);
+    cameraGrid->addWidget(cameraLabel, 0, 0);
     cameraGrid->addWidget(m_deviceList, 0, 1);
     for (int i = 0; i < kCameraPropertyCount; ++i) {
         auto* slider = new QSlider(Qt::Horizontal, cameraFrame);
         slider->setObjectName(QStringLiteral("Slider%1").arg(i));
-        cameraGrid->addWidget(new QLabel(QString::fromLatin1(kPropertyLabels[i]), cameraFrame),
-                              i + 1, 0);
+        auto* label = new QLabel(QString::fromLatin1(kPropertyLabels[i]), cameraFrame);
+        label->setBuddy(slider);
+        cameraGrid->addWidget(label, i + 1, 0);
         cameraGrid->addWidget(slider, i + 1, 1);
         m_sliders[std::size_t(i)] = slider;
         connect(slider, &QSlider::valueChanged, this, [this, i] { moveSlider(i); });
@@ -121,7 +125,9 @@ void CaptureWindow::buildLayout() {
     m_fileText->setObjectName(QStringLiteral("Text1"));
     m_browseButton = new QPushButton(QStringLiteral("Browse..."), fileFrame);
     m_browseButton->setObjectName(QStringLiteral("Command5"));
-    fileRow->addWidget(new QLabel(QStringLiteral("Capture File:"), fileFrame));
+    auto* fileLabel = new QLabel(QStringLiteral("Capture File:"), fileFrame);
+    fileLabel->setBuddy(m_fileText);
+    fileRow->addWidget(fileLabel);
     fileRow->addWidget(m_fileText, 1);
     fileRow->addWidget(m_browseButton);
     m_stopAfterText = new QLineEdit(fileFrame);

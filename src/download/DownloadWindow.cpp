@@ -128,6 +128,13 @@ void DownloadWindow::buildControls() {
     m_duration = label(this, "lblDur", "Duration", {310, 130, 160, 16});
     m_description = named(new QPlainTextEdit(this), "txtDesc", {146, 150, 324, 70});
     m_description->setReadOnly(true);
+    // The description is read, not typed in: Tab goes on to the next control.
+    m_description->setTabChangesFocus(true);
+    m_description->setAccessibleName(QStringLiteral("Video description"));
+    m_address->setAccessibleName(QStringLiteral("Video address"));
+    m_address->setAccessibleDescription(
+        QStringLiteral("The address of the web page that shows the video"));
+    m_closeButton->setAccessibleName(QStringLiteral("Close"));
 
     int x = 8;
     for (const FormatButton& format : kFormatButtons) {
@@ -143,10 +150,13 @@ void DownloadWindow::buildControls() {
     m_progress->setTextVisible(false);
     m_percent = label(this, "Label2", "", {414, 262, 56, 18});
     m_previewButton = button(this, "cmdPR", "Preview", {8, 290, 70, 26});
-    label(this, "lblFrom", "From", {84, 294, 30, 18});
+    QLabel* fromLabel = label(this, "lblFrom", "From", {84, 294, 30, 18});
     m_from = named(new QLineEdit(this), "txtFrom", {114, 292, 66, 22});
-    label(this, "lblTo", "To", {186, 294, 16, 18});
+    QLabel* toLabel = label(this, "lblTo", "To", {186, 294, 16, 18});
     m_to = named(new QLineEdit(this), "txtTo", {202, 292, 66, 22});
+    // A label names its box for screen readers.
+    fromLabel->setBuddy(m_from);
+    toLabel->setBuddy(m_to);
     for (QLineEdit* time : {m_from, m_to}) {
         time->setPlaceholderText(QStringLiteral("0:00:00"));
         time->setToolTip(QStringLiteral("Downloads only this part of the video (H:MM:SS); "

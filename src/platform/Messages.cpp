@@ -17,6 +17,11 @@ public:
     void error(const QString& text) override {
         QMessageBox::critical(QApplication::activeWindow(), kTitle, text);
     }
+    bool question(const QString& text) override {
+        return QMessageBox::question(QApplication::activeWindow(), kTitle, text,
+                                     QMessageBox::Yes | QMessageBox::No,
+                                     QMessageBox::No) == QMessageBox::Yes;
+    }
 };
 
 Messages* replacement = nullptr;

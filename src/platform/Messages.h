@@ -4,7 +4,8 @@
 
 namespace vidora {
 
-// The program's message boxes: titled "Vidora", with an information or error icon, modal.
+// The program's message boxes: titled "Vidora", with an information, error or question icon,
+// modal.
 // Everything that tells the user something goes through here, so tests can put a recorder in
 // its place and no test ever waits on a box.
 class Messages {
@@ -12,6 +13,8 @@ public:
     virtual ~Messages() = default;
     virtual void information(const QString& text) = 0;
     virtual void error(const QString& text) = 0;
+    // A Yes/No question; true for Yes. No is the answer a box closed any other way gives.
+    virtual bool question(const QString& text) = 0;
 };
 
 // The messages in use: real message boxes unless a test set its own.

@@ -21,16 +21,19 @@ struct PreviewButton {
     const char* caption;
     void (PreviewArea::*clicked)();
     bool starts;
+    const char* description; // what screen readers read out
 };
 
 const PreviewButton kButtons[] = {
-    {"Command4", "First Frame", &PreviewArea::firstFrameClicked, true},
-    {"cmdBack", "Back", &PreviewArea::backClicked, false},
-    {"cmdPlay", "Play", &PreviewArea::playClicked, true},
-    {"cmdPause", "Pause", &PreviewArea::pauseClicked, false},
-    {"cmdStop", "Stop", &PreviewArea::stopClicked, false},
-    {"cmdForward", "Forward", &PreviewArea::forwardClicked, false},
-    {"Command5", "Last Frames", &PreviewArea::lastFramesClicked, true},
+    {"Command4", "First Frame", &PreviewArea::firstFrameClicked, true,
+     "Shows the first frame of the file"},
+    {"cmdBack", "Back", &PreviewArea::backClicked, false, "Goes back a few seconds"},
+    {"cmdPlay", "Play", &PreviewArea::playClicked, true, "Plays the file in the preview"},
+    {"cmdPause", "Pause", &PreviewArea::pauseClicked, false, "Pauses or resumes playing"},
+    {"cmdStop", "Stop", &PreviewArea::stopClicked, false, "Stops playing"},
+    {"cmdForward", "Forward", &PreviewArea::forwardClicked, false, "Goes forward a few seconds"},
+    {"Command5", "Last Frames", &PreviewArea::lastFramesClicked, true,
+     "Plays the last seconds of the file"},
 };
 
 } // namespace
@@ -63,6 +66,8 @@ PreviewArea::PreviewArea(const QString& caption, const QString& hostName, const 
     for (const PreviewButton& entry : kButtons) {
         auto* button = new QPushButton(QString::fromLatin1(entry.caption), this);
         button->setObjectName(QString::fromLatin1(entry.name));
+        button->setAccessibleName(button->text());
+        button->setAccessibleDescription(QString::fromLatin1(entry.description));
         button->setEnabled(!entry.starts);
         // In a dialog, Enter belongs to its own buttons, not to the player's.
         button->setAutoDefault(false);
@@ -70,6 +75,7 @@ PreviewArea::PreviewArea(const QString& caption, const QString& hostName, const 
         if (entry.starts)
             m_startButtons << button;
         grid->addWidget(button, 3, column++);
+        m_controls << button;
     }
 
     auto* timeCaption = new QLabel(QStringLiteral("Current Time:"), this);
@@ -82,6 +88,9 @@ PreviewArea::PreviewArea(const QString& caption, const QString& hostName, const 
     m_slider->setObjectName(sliderName);
     m_slider->setRange(0, 100);
     m_slider->setEnabled(false);
+    m_slider->setAccessibleName(QStringLiteral("Position"));
+    m_slider->setAccessibleDescription(QStringLiteral("Where in the file the preview plays"));
+    m_controls.prepend(m_slider);
     connect(m_slider, &ReleaseSlider::mouseReleased, this, &PreviewArea::sliderReleased);
 
     grid->addWidget(m_host, 0, 0, 1, column);

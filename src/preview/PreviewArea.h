@@ -41,6 +41,8 @@ public:
     // Play, First Frame, Last Frames and the slider start a player: they need something to
     // play. Pause, Stop, Back and Forward only act on a running player and stay enabled.
     void setStartControlsEnabled(bool enabled);
+    // The controls in reading order: the position slider, then the buttons left to right.
+    const QList<QWidget*>& controls() const { return m_controls; }
 
 signals:
     void playClicked();
@@ -60,6 +62,7 @@ private:
     QLabel* m_totalTime = nullptr;
     ReleaseSlider* m_slider = nullptr;
     QList<QPushButton*> m_startButtons;
+    QList<QWidget*> m_controls;
 };
 
 // Wires an area to a player: every button but Play (each window decides what Play plays), the

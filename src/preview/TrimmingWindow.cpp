@@ -52,17 +52,20 @@ void TrimmingWindow::buildLayout() {
     auto* markers = new QGroupBox(QStringLiteral("Start Time and End Time"), this);
     markers->setObjectName(QStringLiteral("MarkerFrame"));
     auto* grid = new QGridLayout(markers);
-    const auto marker = [&](const char* name, const char* toolTip) {
+    const auto marker = [&](const char* name, const char* spoken, const char* toolTip) {
         auto* slider = new ReleaseSlider(markers);
         slider->setObjectName(QString::fromLatin1(name));
         slider->setRange(0, m_trim.markerMaximum());
         slider->setToolTip(QString::fromLatin1(toolTip));
+        slider->setAccessibleName(QString::fromLatin1(spoken));
+        slider->setAccessibleDescription(QString::fromLatin1(toolTip));
         return slider;
     };
-    m_startMarker = marker("Slider1", "Start of the clip. The key I sets it to the preview's "
-                                      "current time.");
-    m_endMarker =
-        marker("Slider2", "End of the clip. The key O sets it to the preview's current time.");
+    m_startMarker = marker("Slider1", "Start of the clip",
+                           "Start of the clip. The key I sets it to the preview's "
+                           "current time.");
+    m_endMarker = marker("Slider2", "End of the clip",
+                         "End of the clip. The key O sets it to the preview's current time.");
     const auto box = [&](const char* labelName, const char* caption, const char* name, int row) {
         auto* label = new QLabel(QString::fromLatin1(caption), markers);
         label->setObjectName(QString::fromLatin1(labelName));

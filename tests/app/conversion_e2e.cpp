@@ -31,8 +31,10 @@
 #include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QWindow>
+#include <functional>
 #include <gtest/gtest.h>
 #include <optional>
 #include <signal.h>
@@ -103,6 +105,24 @@ protected:
         return files.size() == 1 ? folder.filePath(files.first()) : QString();
     }
     QString out(const QString& name) const { return m_out.filePath(name); }
+    // Runs the list and, once the first job's encoder is up, does `act`; returns that
+    // encoder's process id (0 when the run ended before one was up).
+    qint64 runDoing(const std::function<void()>& act) {
+        qint64 encoder = 0;
+        ConversionRun& run = m_window->conversionRun();
+        QTimer look;
+        look.setInterval(20);
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            if (!run.isRunning() || run.encoderProcessId() <= 0)
+                return;
+            look.stop();
+            encoder = run.encoderProcessId();
+            act();
+        });
+        look.start();
+        m_window->convertNow();
+        return encoder;
+    }
 
     QTemporaryDir m_program;
     QTemporaryDir m_media;
@@ -732,4 +752,68 @@ TEST_F(Conversion, AShortOutputFailsAndIsKeptBesideTheExistingFile) {
     ASSERT_TRUE(existing.open(QIODevice::ReadOnly));
     EXPECT_EQ(existing.readAll(), QByteArray("a file of the person's"));
     EXPECT_NEAR(test::probeMedia(out(QStringLiteral("ten_New.mp4"))).duration, 3.0, 0.3);
+}
+
+TEST_F(Conversion, ClosingDuringARunAsksAndNoLetsItGoOn) {
+    choose(93); // "Customized WMV Movie(*.wmv)": a long clip takes a while
+    add({clip(QStringLiteral("long.mkv"), 8)});
+    messages.answer = false;
+    bool closed = true;
+    runDoing([&] {
+        // The close box, then Exit (Ctrl+X): both ask, and No keeps the window.
+        closed = m_window->close();
+        m_window->action(Command::Exit)->trigger();
+    });
+    EXPECT_FALSE(closed);
+    EXPECT_TRUE(m_window->isVisible());
+    EXPECT_EQ(status(0), QStringLiteral("OK"));
+    const QString asked = QStringLiteral("question: A conversion is running. Stop it and quit?");
+    EXPECT_EQ(messages.shown.mid(0, 2), (QStringList{asked, asked}));
+    // Without a run the window closes without a question.
+    messages.shown.clear();
+    EXPECT_TRUE(m_window->close());
+    EXPECT_TRUE(messages.shown.isEmpty());
+}
+
+TEST_F(Conversion, ClosingDuringARunWithYesStopsTheEncoderAndCloses) {
+    choose(93);
+    add({clip(QStringLiteral("long.mkv"), 60)});
+    messages.answer = true;
+    const qint64 encoder = runDoing([&] { m_window->close(); });
+    EXPECT_EQ(messages.shown.value(0),
+              QStringLiteral("question: A conversion is running. Stop it and quit?"));
+    EXPECT_FALSE(m_window->isVisible());
+    ASSERT_GT(encoder, 0);
+    EXPECT_TRUE(waitFor([&] { return !test::processRuns(encoder); }, 5000));
+}
+
+TEST_F(Conversion, ARequestToEndClosesDuringARunWithoutAsking) {
+    choose(93);
+    add({clip(QStringLiteral("long.mkv"), 60)});
+    const qint64 encoder = runDoing([&] { m_window->endAtOnce(); });
+    EXPECT_TRUE(messages.shown.isEmpty()) << messages.shown.join(u"; ").toStdString();
+    EXPECT_FALSE(m_window->isVisible());
+    ASSERT_GT(encoder, 0);
+    EXPECT_TRUE(waitFor([&] { return !test::processRuns(encoder); }, 5000));
+}
+
+TEST_F(Conversion, TabFromTheChooserReachesConvertNowAndSpaceStartsTheRun) {
+    add({clip(QStringLiteral("a.avi"), 1)});
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
+    m_window->activateWindow();
+    QApplication::setActiveWindow(m_window.get());
+    m_window->profileChooser()->setFocus(Qt::TabFocusReason);
+    QStringList reached;
+    for (int press = 0; press < 20 && reached.value(reached.size() - 1) != u"Image11"; ++press) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        reached << QApplication::focusWidget()->objectName();
+    }
+    ASSERT_EQ(reached.value(reached.size() - 1), QStringLiteral("Image11"))
+        << reached.join(u", ").toStdString();
+    bool started = false;
+    QObject::connect(&m_window->conversionRun(), &ConversionRun::runningChanged,
+                     [&](bool on) { started = started || on; });
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    ASSERT_TRUE(waitFor([&] { return started && !m_window->conversionRun().isRunning(); }, 60000));
+    EXPECT_EQ(status(0), QStringLiteral("OK"));
 }

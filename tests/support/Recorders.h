@@ -8,14 +8,19 @@
 namespace vidora::test {
 
 // Stands in for the message boxes while it lives, and keeps what they would have shown as
-// "information: ..." and "error: ...".
+// "information: ...", "error: ..." and "question: ..."; a question gets `answer`.
 class MessageRecorder : public Messages {
 public:
     MessageRecorder() { setMessagesForTesting(this); }
     ~MessageRecorder() override { setMessagesForTesting(nullptr); }
     void information(const QString& text) override { shown << u"information: " + text; }
     void error(const QString& text) override { shown << u"error: " + text; }
+    bool question(const QString& text) override {
+        shown << u"question: " + text;
+        return answer;
+    }
     QStringList shown;
+    bool answer = false;
 };
 
 // Stands in for the desktop while it lives; nothing is opened or powered off.

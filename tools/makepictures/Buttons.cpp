@@ -226,11 +226,11 @@ constexpr int kButtonPictureSize = 48;
 
 } // namespace
 
-std::vector<NamedPicture> drawButtonPictures() {
+std::vector<NamedPicture> drawButtonPictures(int scale) {
     std::vector<NamedPicture> pictures;
     for (const ButtonPicture& button : kButtonPictures)
-        pictures.push_back(
-            {QString::fromLatin1(button.file), drawSquare(kButtonPictureSize, button.drawing)});
+        pictures.push_back({scaledFileName(QString::fromLatin1(button.file), scale),
+                            drawSquare(kButtonPictureSize, button.drawing, scale)});
     return pictures;
 }
 

@@ -17,6 +17,9 @@ struct NamedPicture {
 };
 
 // A square picture of `size` pixels: the drawing on a clear background, smoothed.
-QImage drawSquare(int size, const std::function<void(QPainter&)>& drawing);
+// A square picture of `size` logical pixels drawn at `scale` device pixels per logical one.
+QImage drawSquare(int size, const std::function<void(QPainter&)>& drawing, int scale = 1);
+// The file name of a picture drawn at a scale: "add.png", "add@2x.png".
+QString scaledFileName(const QString& file, int scale);
 
 } // namespace makepictures

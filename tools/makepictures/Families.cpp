@@ -591,7 +591,7 @@ Drawing familyDrawing(std::string_view caption) {
 
 } // namespace
 
-std::vector<NamedPicture> drawChooserPictures(QString* problem) {
+std::vector<NamedPicture> drawChooserPictures(QString* problem, int scale) {
     using vidora::Catalogue;
     // Index 0 stays empty: positions in the list start at 1.
     std::array<Drawing, Catalogue::kPictureCount + 1> byPosition{};
@@ -617,11 +617,13 @@ std::vector<NamedPicture> drawChooserPictures(QString* problem) {
     int tileIndex = 0;
     for (int number = 1; number <= Catalogue::kPictureCount; ++number) {
         const Drawing family = byPosition[static_cast<std::size_t>(number)];
-        QImage image = family ? drawSquare(kPictureSize, family)
-                              : drawSquare(kPictureSize, [index = tileIndex++](QPainter& p) {
-                                    drawTile(p, index);
-                                });
-        pictures.push_back({Catalogue::pictureFileName(number), std::move(image)});
+        QImage image = family
+                           ? drawSquare(kPictureSize, family, scale)
+                           : drawSquare(
+                                 kPictureSize,
+                                 [index = tileIndex++](QPainter& p) { drawTile(p, index); }, scale);
+        pictures.push_back(
+            {scaledFileName(Catalogue::pictureFileName(number), scale), std::move(image)});
     }
     return pictures;
 }

@@ -6,7 +6,8 @@
 // writes the chooser's picture list into <program folder>/pictures (32x32, transparent
 // background, one file per position of the catalogue's list: 01.png, 02.png ...),
 // <program folder>/buttons/add.png, remove.png, clear.png, settings.png, help.png, exit.png and
-// convert.png (48x48, transparent background), <program folder>/loading.jpg (320x240) and the
+// convert.png (48x48, transparent background), each also drawn at twice the size for sharp
+// screens (01@2x.png, add@2x.png ...), <program folder>/loading.jpg (320x240) and the
 // program's icon <program folder>/icons/vidora.svg with vidora-16.png ... vidora-256.png.
 // Every picture is drawn here from simple shapes, so the artwork is ours and the build needs
 // no binary files.
@@ -125,6 +126,13 @@ int main(int argc, char** argv) {
         save(drawLoading(), programFolder.filePath(QStringLiteral("loading.jpg")), "JPG", 90) && ok;
     ok =
         saveAll(programFolder, QStringLiteral("buttons"), makepictures::drawButtonPictures()) && ok;
+    // Sharp copies for screens with two device pixels per logical one; the program shows the
+    // one that fits the screen.
+    ok = saveAll(programFolder, QStringLiteral("pictures"),
+                 makepictures::drawChooserPictures(&problem, 2)) &&
+         ok;
+    ok = saveAll(programFolder, QStringLiteral("buttons"), makepictures::drawButtonPictures(2)) &&
+         ok;
     ok = saveIcon(programFolder) && ok;
     return ok ? 0 : 1;
 }

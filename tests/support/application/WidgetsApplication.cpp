@@ -4,11 +4,13 @@
 namespace {
 
 // Widget tests need one QApplication for the whole test program; the offscreen platform
-// is set by ctest, and here too for a test program started by hand.
+// is set by ctest (with its options, such as the screen of a configuration file), and here too
+// for a test program started by hand.
 class ApplicationEnvironment : public ::testing::Environment {
 public:
     void SetUp() override {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+        if (!qgetenv("QT_QPA_PLATFORM").startsWith("offscreen"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
         // As the program starts (prepareForEmbeddedPlayer): a native player host does not make
         // its siblings native.
         QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);

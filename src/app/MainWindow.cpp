@@ -11,6 +11,7 @@
 #include "capture/CaptureWindow.h"
 #include "capture/SystemCaptureDevice.h"
 #include "download/DownloadWindow.h"
+#include "engine/Keyframes.h"
 #include "jobs/InputFiles.h"
 #include "jobs/JobTableModel.h"
 #include "jobs/MediaProbe.h"
@@ -497,7 +498,11 @@ void MainWindow::openTrimmingWindow() {
     m_previewState->PreviewPosition = 0;
     m_previewState->PreviewLength = 0;
 
-    TrimmingWindow window(*m_previewState, {job.path, job.start, job.end, job.videoTime}, this);
+    TrimHandOver handOver{job.path, job.start, job.end, job.videoTime};
+    // A profile that copies the video cuts at a keyframe: the window says which.
+    if (copiesVideo(Catalogue::profileIndex(m_profileChooser->selectedItemNumber())))
+        handOver.keyframes = readKeyframes(job.path);
+    TrimmingWindow window(*m_previewState, handOver, this);
     applySkin(&window);
     if (window.exec() != QDialog::Accepted)
         return;

@@ -209,7 +209,10 @@ BuildEncoderCommandLine(const EncoderJob& job, const JobOptions& options, Profil
     const auto output = [&] { line.quoted(job.outputPath); };
     // The rows of today's formats: the clip's times, the row's text, what the sheet chose.
     const auto timesBlock = [&] {
-        line.literal(u" -ss " + QString::number(job.startSeconds));
+        // FFmpeg leaves out copied video before its first keyframe after an output's -ss, even
+        // -ss 0: a clip from the start names none.
+        if (job.startSeconds != 0)
+            line.literal(u" -ss " + QString::number(job.startSeconds));
         if (!job.wholeFile)
             line.literal(u" -t " + QString::number(job.durationSeconds));
     };
@@ -242,6 +245,10 @@ BuildEncoderCommandLine(const EncoderJob& job, const JobOptions& options, Profil
     };
 
     line.quoted(joinPath(job.programFolder, QString::fromUtf16(kEncoderFileName)));
+    // Copied packets keep their times, and some containers (MPEG program streams) leave them
+    // out of pictures that other containers must have them for.
+    if (shape == Shape::CopiedStreams || shape == Shape::CopiedVideo)
+        line.literal(QStringLiteral(" -fflags +genpts"));
     line.literal(QStringLiteral(" -i "));
     line.quoted(job.inputPath);
 

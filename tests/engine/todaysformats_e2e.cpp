@@ -244,6 +244,10 @@ std::vector<Case> cases() {
     return all;
 }
 
+void PrintTo(const Case& c, std::ostream* out) {
+    *out << "item " << c.row.item << " on " << c.source->name;
+}
+
 class TodaysFormats : public ::testing::TestWithParam<Case> {};
 
 } // namespace
@@ -307,9 +311,13 @@ TEST_P(TodaysFormats, ConvertsIntoWhatTheRowNames) {
         EXPECT_EQ(fact("video.codec_tag_string"), QLatin1StringView(row.videoTag));
     }
 
-    const QString audioCodec = QLatin1StringView(row.audioCodec) == u"copy"
-                                   ? QString::fromLatin1(source.audioCodec)
-                                   : QString::fromLatin1(row.audioCodec);
+    QString audioCodec = QLatin1StringView(row.audioCodec) == u"copy"
+                             ? QString::fromLatin1(source.audioCodec)
+                             : QString::fromLatin1(row.audioCodec);
+    // MP4 names MPEG audio of every layer alike; readers take MP2 for MP3 there (the packets
+    // are compared below).
+    if (audioCodec == u"mp2" && QLatin1StringView(row.format) == u"mp4")
+        audioCodec = QStringLiteral("mp3");
     EXPECT_EQ(fact("audio.codec_name"), audioCodec);
     if (row.sampleRate > 0) {
         EXPECT_EQ(fact("audio.sample_rate").toInt(), row.sampleRate);
@@ -324,7 +332,11 @@ TEST_P(TodaysFormats, ConvertsIntoWhatTheRowNames) {
             continue;
         const QStringList original = packetHashes(input, QLatin1StringView(stream));
         ASSERT_FALSE(original.isEmpty());
-        EXPECT_EQ(packetHashes(run.file, QLatin1StringView(stream)), original) << stream;
+        // Every packet of the source in its order. A reader of the source leaves out a packet
+        // that starts before its time zero (AAC's priming), which another container keeps.
+        const QStringList written = packetHashes(run.file, QLatin1StringView(stream));
+        EXPECT_TRUE(written.join(u',').contains(original.join(u','))) << stream;
+        EXPECT_LE(written.size(), original.size() + 1) << stream;
     }
 }
 

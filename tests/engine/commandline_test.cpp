@@ -272,7 +272,8 @@ TEST(EncoderCommandLine, EveryRowHasItsShapeBlankForBlank) {
 
 TEST(EncoderCommandLine, RefusesProfileIndexesOutsideTheCatalogue) {
     EXPECT_FALSE(BuildEncoderCommandLine(placeholderJob(-1), placeholderOptions()));
-    EXPECT_FALSE(BuildEncoderCommandLine(placeholderJob(101), placeholderOptions()));
+    EXPECT_FALSE(
+        BuildEncoderCommandLine(placeholderJob(Catalogue::rowCount()), placeholderOptions()));
 }
 
 TEST(EncoderCommandLine, ArgumentsMatchTheSplitTextForEveryRow) {

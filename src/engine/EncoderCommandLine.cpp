@@ -126,7 +126,6 @@ QStringList leadingLauncherOptions(const EncoderJob& job, qint64 targetBytes) {
 
 // The Video Bitrate item of a row that encodes by quality: "CRF 23".
 constexpr QLatin1StringView kQualityPrefix{"CRF "};
-constexpr QLatin1StringView kMegabytes{"MB"};
 
 // The filter that scales the picture into a box ("1920x1080"); empty for "Original" or a value
 // that is no size.
@@ -139,16 +138,6 @@ QString boxFilter(const QString& size) {
     if (!widthRead || !heightRead || width < 2 || height < 2)
         return {};
     return QString::fromStdString(boxScaleFilter(width, height));
-}
-
-// A Video Bitrate of "10 MB": the file is to fit that many bytes (a megabyte of 10^6).
-qint64 targetBytesOf(const QString& videoBitrate) {
-    const QString value = videoBitrate.trimmed();
-    if (!value.endsWith(kMegabytes))
-        return 0;
-    bool read = false;
-    const double megabytes = value.chopped(kMegabytes.size()).trimmed().toDouble(&read);
-    return read && megabytes > 0 && megabytes < 1e6 ? qint64(megabytes * 1e6) : 0;
 }
 
 } // namespace
@@ -178,6 +167,16 @@ QString MapVideoCodec(const QString& value) {
 
 QString MapAudioCodec(const QString& value) {
     return mapCodec(kAudioCodecs, value);
+}
+
+qint64 targetBytesOf(const QString& videoBitrate) {
+    constexpr QLatin1StringView kMegabytes{"MB"};
+    const QString value = videoBitrate.trimmed();
+    if (!value.endsWith(kMegabytes))
+        return 0;
+    bool read = false;
+    const double megabytes = value.chopped(kMegabytes.size()).trimmed().toDouble(&read);
+    return read && megabytes > 0 && megabytes < 1e6 ? qint64(megabytes * 1e6) : 0;
 }
 
 QString StatsFileName(const QString& programFolder) {

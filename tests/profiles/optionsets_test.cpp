@@ -304,7 +304,7 @@ TEST(OptionSets, EveryRowOnAFreshSheetGivesItsTableEntry) {
         OptionSheet sheet;
         fillInitialSheet(sheet);
         const SheetState fresh = stateOf(sheet);
-        ASSERT_EQ(fresh.size(), 15u);
+        ASSERT_EQ(fresh.size(), 16u);
 
         applyOptionSet(sheet, ProfileIndex(row));
         const SheetState after = stateOf(sheet);

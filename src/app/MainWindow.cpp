@@ -8,9 +8,12 @@
 #include "app/PropertySheet.h"
 #include "app/SettingsDialog.h"
 #include "app/Skin.h"
+#include "base/TextValues.h"
 #include "capture/CaptureWindow.h"
 #include "capture/SystemCaptureDevice.h"
 #include "download/DownloadWindow.h"
+#include "engine/ExpectedSize.h"
+#include "engine/Keyframes.h"
 #include "jobs/InputFiles.h"
 #include "jobs/JobTableModel.h"
 #include "jobs/MediaProbe.h"
@@ -29,6 +32,7 @@
 #include <QCloseEvent>
 #include <QDropEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -475,6 +479,25 @@ void MainWindow::showJobInSheet() {
     m_sheet.SetValue(m_sheet.itemAt(kAllClipDuration), job.videoTime);
     m_sheet.SetValue(m_sheet.itemAt(kStartTime), job.start);
     m_sheet.SetValue(m_sheet.itemAt(kStopTime), job.end);
+    showExpectedSize();
+}
+
+void MainWindow::showExpectedSize() {
+    const QModelIndex current = m_jobListView->currentIndex();
+    const auto values = readOptionValues(m_sheet);
+    QString text;
+    if (m_jobs.count() > 0 && current.isValid() && values) {
+        const Job job = m_jobs.at(current.row());
+        SizeFacts facts;
+        const auto start = timeTextToSeconds(job.start);
+        const auto end = timeTextToSeconds(job.end);
+        facts.clipSeconds = start && end ? *end - *start : 0;
+        facts.sourceSeconds = timeTextToSeconds(job.videoTime).value_or(0);
+        facts.sourceBytes = QFileInfo(job.path).size();
+        text = expectedSizeText(Catalogue::profileIndex(m_profileChooser->selectedItemNumber()),
+                                *values, facts);
+    }
+    m_sheet.SetValue(m_sheet.itemAt(kExpectedSize), text);
 }
 
 void MainWindow::load() {
@@ -529,6 +552,7 @@ void MainWindow::onProfileChosen() {
     if (itemNumber == 0)
         return;
     applyOptionSet(m_sheet, Catalogue::profileIndex(itemNumber));
+    showExpectedSize();
 }
 
 void MainWindow::exitProgram() {
@@ -616,7 +640,11 @@ void MainWindow::openTrimmingWindow() {
     m_previewState->PreviewPosition = 0;
     m_previewState->PreviewLength = 0;
 
-    TrimmingWindow window(*m_previewState, {job.path, job.start, job.end, job.videoTime}, this);
+    TrimHandOver handOver{job.path, job.start, job.end, job.videoTime};
+    // A profile that copies the video cuts at a keyframe: the window says which.
+    if (copiesVideo(Catalogue::profileIndex(m_profileChooser->selectedItemNumber())))
+        handOver.keyframes = readKeyframes(job.path);
+    TrimmingWindow window(*m_previewState, handOver, this);
     applySkin(&window);
     if (window.exec() != QDialog::Accepted)
         return;

@@ -69,6 +69,8 @@ public:
     void undoRemoval();
     // Shows the selected job's file and times in the option sheet.
     void showJobInSheet();
+    // The output size to expect for the selected job and profile.
+    void showExpectedSize();
     // "CONVERT NOW", Action > "Convert Now!" and the context menu's "Convert Now!".
     void convertNow();
 

@@ -258,9 +258,13 @@ std::variant<ConversionRun::PreparedJob, QString> ConversionRun::prepareJob(int 
     PreparedJob job;
     const auto failure = [](const QString& why) { return why; };
     // A stored item number may name no row at all.
-    if (!Catalogue::row(Catalogue::profileIndex(m_context.selectedItemNumber())))
+    const ProfileRow* selected =
+        Catalogue::row(Catalogue::profileIndex(m_context.selectedItemNumber()));
+    if (!selected)
         return failure(QString::fromUtf16(FailureReason::NoProfile));
-    const QString extension = Catalogue::outputExtension(m_context.selectedCaption());
+    const QString extension = *selected->extension != '\0'
+                                  ? Catalogue::outputExtension(*selected)
+                                  : Catalogue::outputExtension(m_context.selectedCaption());
     if (extension.isEmpty())
         return failure(QStringLiteral("The selected profile is a family heading; choose one of "
                                       "its profiles."));

@@ -2,6 +2,7 @@
 
 #include "base/TextValues.h"
 #include "launcher/LauncherOptions.h"
+#include "launcher/PictureFit.h"
 #include "platform/Paths.h"
 #include "platform/ToolProcesses.h"
 #include "profiles/Catalogue.h"
@@ -58,7 +59,8 @@ QString mapCodec(const std::array<CodecName, N>& table, const QString& value) {
 
 bool makesSoundOnly(ProfileIndex profileIndex) {
     const ProfileRow* row = Catalogue::row(profileIndex);
-    return row && (row->shape.shape == Shape::AudioOnly || row->shape.shape == Shape::Wma);
+    return row && (row->shape.shape == Shape::AudioOnly || row->shape.shape == Shape::Wma ||
+                   row->shape.shape == Shape::EncodedSound);
 }
 
 namespace {
@@ -111,14 +113,31 @@ private:
 // What the program tells fp.dll beside the encoder's own line, in front of it; fp.dll takes
 // these off before FFmpeg sees the line, and the command-line text does not show them. Told the
 // row, fp.dll fits the file to that row's device.
-QStringList leadingLauncherOptions(const EncoderJob& job) {
+QStringList leadingLauncherOptions(const EncoderJob& job, qint64 targetBytes) {
     LauncherOptions options;
     options.replaceExisting = job.replaceExisting;
     options.profileItem = Catalogue::itemNumber(job.profileIndex);
+    options.targetBytes = targetBytes;
     QStringList arguments;
     for (const std::string& argument : launcherArguments(options))
         arguments << QString::fromStdString(argument);
     return arguments;
+}
+
+// The Video Bitrate item of a row that encodes by quality: "CRF 23".
+constexpr QLatin1StringView kQualityPrefix{"CRF "};
+
+// The filter that scales the picture into a box ("1920x1080"); empty for "Original" or a value
+// that is no size.
+QString boxFilter(const QString& size) {
+    const QStringList sides = size.split(u'x');
+    bool widthRead = false;
+    bool heightRead = false;
+    const int width = sides.size() == 2 ? sides[0].toInt(&widthRead) : 0;
+    const int height = sides.size() == 2 ? sides[1].toInt(&heightRead) : 0;
+    if (!widthRead || !heightRead || width < 2 || height < 2)
+        return {};
+    return QString::fromStdString(boxScaleFilter(width, height));
 }
 
 } // namespace
@@ -150,6 +169,16 @@ QString MapAudioCodec(const QString& value) {
     return mapCodec(kAudioCodecs, value);
 }
 
+qint64 targetBytesOf(const QString& videoBitrate) {
+    constexpr QLatin1StringView kMegabytes{"MB"};
+    const QString value = videoBitrate.trimmed();
+    if (!value.endsWith(kMegabytes))
+        return 0;
+    bool read = false;
+    const double megabytes = value.chopped(kMegabytes.size()).trimmed().toDouble(&read);
+    return read && megabytes > 0 && megabytes < 1e6 ? qint64(megabytes * 1e6) : 0;
+}
+
 QString StatsFileName(const QString& programFolder) {
     return joinPath(programFolder, QStringLiteral("curconvert.log"));
 }
@@ -177,6 +206,34 @@ BuildEncoderCommandLine(const EncoderJob& job, const JobOptions& options, Profil
     const auto aspectBlock = [&] { line.literal(u" -aspect " + options.aspectRatio); };
     const auto codecBlock = [&] { line.literal(u" -acodec " + options.audioCodec); };
     const auto output = [&] { line.quoted(job.outputPath); };
+    // The rows of today's formats: the clip's times, the row's text, what the sheet chose.
+    const auto timesBlock = [&] {
+        // FFmpeg leaves out copied video before its first keyframe after an output's -ss, even
+        // -ss 0: a clip from the start names none.
+        if (job.startSeconds != 0)
+            line.literal(u" -ss " + QString::number(job.startSeconds));
+        if (!job.wholeFile)
+            line.literal(u" -t " + QString::number(job.durationSeconds));
+    };
+    const auto qualityBlock = [&] {
+        const QString value = options.videoBitrate.trimmed();
+        if (value.startsWith(kQualityPrefix))
+            line.literal(u" -crf " + value.mid(kQualityPrefix.size()).trimmed());
+        else if (targetBytesOf(value) == 0) // for a size, fp.dll works out the bit rate
+            line.literal(u" -b:v " + value + u"000");
+        if (const QString filter = boxFilter(options.videoSize); !filter.isEmpty())
+            line.literal(u" -vf " + filter);
+        if (options.frameRate != u"Original")
+            line.literal(u" -r " + options.frameRate);
+    };
+    const auto soundBlock = [&] {
+        if (!options.disableAudio.isEmpty()) {
+            line.literal(QStringLiteral(" -an"));
+            return;
+        }
+        line.literal(u" -b:a " + QString::number(options.audioBitrate) + u"000 -ac " +
+                     QString::number(options.audioChannels) + u" -ar " + options.sampleRate);
+    };
     const auto switchBlankOutput = [&] {
         line.literal(options.disableAudio + u' ');
         output();
@@ -187,6 +244,10 @@ BuildEncoderCommandLine(const EncoderJob& job, const JobOptions& options, Profil
     };
 
     line.quoted(joinPath(job.programFolder, QString::fromUtf16(kEncoderFileName)));
+    // Copied packets keep their times, and some containers (MPEG program streams) leave them
+    // out of pictures that other containers must have them for.
+    if (shape == Shape::CopiedStreams || shape == Shape::CopiedVideo)
+        line.literal(QStringLiteral(" -fflags +genpts"));
     line.literal(QStringLiteral(" -i "));
     line.quoted(job.inputPath);
 
@@ -244,6 +305,21 @@ BuildEncoderCommandLine(const EncoderJob& job, const JobOptions& options, Profil
         line.literal(QStringLiteral(" -vn "));
         output();
         break;
+    case Shape::EncodedVideo:
+    case Shape::CopiedVideo:
+    case Shape::CopiedStreams:
+    case Shape::EncodedSound:
+        timesBlock();
+        if (shape == Shape::EncodedSound)
+            line.literal(QStringLiteral(" -vn"));
+        line.literal(shapeText);
+        if (shape == Shape::EncodedVideo)
+            qualityBlock();
+        if (shape != Shape::CopiedStreams)
+            soundBlock();
+        line.literal(QStringLiteral(" "));
+        output();
+        break;
     }
 
     // The count as the settings hold it ("2", "2.5"): one of zero or more with a leading blank,
@@ -254,7 +330,9 @@ BuildEncoderCommandLine(const EncoderJob& job, const JobOptions& options, Profil
     line.literal(QStringLiteral(" -vstats_file "));
     line.quoted(StatsFileName(job.statsFolder.isEmpty() ? job.programFolder : job.statsFolder));
     EncoderCommand command = line.finish();
-    command.arguments = leadingLauncherOptions(job) + command.arguments;
+    const qint64 targetBytes =
+        shape == Shape::EncodedVideo ? targetBytesOf(options.videoBitrate) : 0;
+    command.arguments = leadingLauncherOptions(job, targetBytes) + command.arguments;
     return command;
 }
 

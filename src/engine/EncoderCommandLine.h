@@ -62,6 +62,10 @@ std::optional<EncoderCommand> BuildEncoderCommandLine(const EncoderJob& job,
                                                       const JobOptions& options,
                                                       ProfileTable rows = Catalogue::rows());
 
+// A Video Bitrate of "10 MB": the bytes the file is to fit (a megabyte of 10^6); 0 for a rate
+// or a quality.
+qint64 targetBytesOf(const QString& videoBitrate);
+
 // Whether the profile makes sound only (its command line drops the picture).
 bool makesSoundOnly(ProfileIndex profileIndex);
 

@@ -1,10 +1,12 @@
 #include "preview/ClipTrim.h"
 
 #include "base/TextValues.h"
+#include "launcher/KeyframeCut.h"
 #include "preview/PreviewState.h"
 
 #include <QtGlobal>
 #include <algorithm>
+#include <cmath>
 
 namespace vidora {
 
@@ -20,7 +22,8 @@ ClipTrim::ClipTrim(const TrimHandOver& handOver)
     : m_file(handOver.file), m_maximum(previewSeconds(handOver.videoTime)),
       m_startMarker(markerAt(handOver.start, m_maximum)),
       m_endMarker(markerAt(handOver.end, m_maximum)), m_startText(handOver.start),
-      m_endText(handOver.end), m_clipText(durationText(handOver.start, handOver.end)) {}
+      m_endText(handOver.end), m_clipText(durationText(handOver.start, handOver.end)),
+      m_keyframes(handOver.keyframes) {}
 
 QString ClipTrim::caption() const {
     return QStringLiteral("Clip Time  -  ") + m_file;
@@ -36,6 +39,19 @@ void ClipTrim::releaseEndMarker(int seconds) {
     m_endMarker = std::clamp(seconds, 0, m_maximum);
     m_endText = secondsToTimeText(m_endMarker);
     m_clipText = durationText(m_startText, m_endText);
+}
+
+QString ClipTrim::cutNote() const {
+    const std::optional<qint64> start = timeTextToSeconds(m_startText);
+    if (m_keyframes.empty() || !start)
+        return {};
+    const std::optional<double> keyframe = keyframeAtOrBefore(m_keyframes, double(*start));
+    // A file whose first keyframe comes late still starts at its first picture.
+    const double cut = keyframe.value_or(0.0);
+    if (cut >= double(*start) - 1e-6)
+        return {};
+    return QStringLiteral("Starts at %1, the keyframe before %2")
+        .arg(secondsToTimeText(qint64(std::floor(cut + 1e-6))), m_startText);
 }
 
 bool ClipTrim::canAccept() const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <vector>
 
 namespace vidora {
 
@@ -11,6 +12,9 @@ struct TrimHandOver {
     QString start;
     QString end;
     QString videoTime;
+    // The file's keyframes in seconds when the chosen profile copies its video, which can only
+    // be cut at one; empty when the profile encodes the video again.
+    std::vector<double> keyframes = {};
 };
 
 // The trimming window's marker logic without the window: the start and end markers in
@@ -35,6 +39,10 @@ public:
     void releaseStartMarker(int seconds);
     void releaseEndMarker(int seconds);
 
+    // Where a cut that copies the video really starts, when that is before the start marker:
+    // "Starts at 0:01:28, the keyframe before 0:01:30"; empty otherwise.
+    QString cutNote() const;
+
     // Whether "OK" may write the texts: both are times and the start lies before the end.
     bool canAccept() const;
 
@@ -49,6 +57,7 @@ private:
     QString m_startText;
     QString m_endText;
     QString m_clipText;
+    std::vector<double> m_keyframes;
 };
 
 } // namespace vidora

@@ -82,6 +82,10 @@ void TrimmingWindow::buildLayout() {
     m_startBox = box("SkinLabel1", "Start Time:", "Text1", 0);
     m_endBox = box("SkinLabel2", "End Time:", "Text2", 1);
     m_clipBox = box("SkinLabel3", "Clip Time", "Text3", 2);
+    // Where a cut that copies the video really starts.
+    m_cutNote = new QLabel(markers);
+    m_cutNote->setObjectName(QStringLiteral("CutNote"));
+    grid->addWidget(m_cutNote, 3, 0, 1, 3);
     grid->addWidget(m_startMarker, 0, 2);
     grid->addWidget(m_endMarker, 1, 2);
     grid->setColumnStretch(2, 1);
@@ -117,6 +121,8 @@ void TrimmingWindow::showTrim() {
     m_startBox->setText(m_trim.startText());
     m_endBox->setText(m_trim.endText());
     m_clipBox->setText(m_trim.clipText());
+    m_cutNote->setText(m_trim.cutNote());
+    m_cutNote->setVisible(!m_cutNote->text().isEmpty());
     m_startMarker->setValue(m_trim.startMarker());
     m_endMarker->setValue(m_trim.endMarker());
 }

@@ -5,6 +5,7 @@
 
 #include <QDialog>
 
+class QLabel;
 class QLineEdit;
 
 namespace vidora {
@@ -56,6 +57,7 @@ private:
     QLineEdit* m_startBox = nullptr;
     QLineEdit* m_endBox = nullptr;
     QLineEdit* m_clipBox = nullptr;
+    QLabel* m_cutNote = nullptr;
     bool m_closed = false;
 };
 

@@ -94,6 +94,81 @@ const Choices kShortSizes = [] {
 }();
 const Choices kCustomisedBitrates{"768", "2000", "4000", "5000", "6000", "8000", "10000", "12000"};
 
+// Today's formats. Their rows encode by quality: the Video Bitrate item holds "CRF n" (x264's
+// and its followers' constant rate factor, lower is better) where the older rows hold kbit/s;
+// a number there still asks for that bit rate. A size is the largest box the picture is scaled
+// into, keeping its shape and never enlarged; "Original" keeps the source's.
+const Choices kBoxSizes{"Original", "3840x2160", "2560x1440", "1920x1080",
+                        "1280x720", "854x480",   "640x360"};
+const Choices kSourceRates{"Original", "60", "50", "30", "29.970", "25", "24"};
+const Choices kX264Qualities{"CRF 18", "CRF 20", "CRF 23", "CRF 26", "CRF 28"};
+const Choices kX265Qualities{"CRF 22", "CRF 24", "CRF 26", "CRF 28", "CRF 30"};
+const Choices kVp9Qualities{"CRF 24", "CRF 28", "CRF 31", "CRF 36", "CRF 40"};
+const Choices kAv1Qualities{"CRF 25", "CRF 30", "CRF 35", "CRF 40", "CRF 45"};
+const Choices kAacBitrates{"96", "128", "160", "192", "256"};
+const Choices kOpusBitrates{"64", "96", "128", "160", "192"};
+const Choices kAacRates{"48000", "44100"};
+const Choices kOpusRates{"48000"};
+const Choices kCopied{"Copy"};
+const Choices kOriginal{"Original"};
+
+// The sheet for a row that encodes the picture by quality.
+OptionSet qualitySet(const char* codec, const char* size, const char* quality,
+                     const Choices& qualities, const char* audioCodec, const char* audioBitrate,
+                     const Choices& audioBitrates, const Choices& sampleRates) {
+    return commonFormatSet({replace(codec, {codec}), replace(size, kBoxSizes),
+                            replace(quality, qualities), replace("Original", kSourceRates),
+                            replace(audioCodec, {audioCodec}), replace(audioBitrate, audioBitrates),
+                            replace(sampleRates.front(), sampleRates)});
+}
+
+OptionSet h264AacSet(const char* size, const char* quality = "CRF 23",
+                     const char* audioBitrate = "160") {
+    return qualitySet("H.264", size, quality, kX264Qualities, "AAC", audioBitrate, kAacBitrates,
+                      kAacRates);
+}
+
+// A row that keeps the source's video shows no choices for it. The sound's bit rate stays a
+// number where the sound is copied too: it is not used.
+OptionSet copiedVideoSet(const char* audioCodec, const Choices& audioBitrates,
+                         const Choices& sampleRates) {
+    return commonFormatSet(
+        {replace("Copy", kCopied), replace("Original", kOriginal), replace("Copy", kCopied),
+         replace("Original", kOriginal),
+         audioCodec ? replace(audioCodec, {audioCodec}) : replace("Copy", kCopied),
+         audioCodec ? replace("160", audioBitrates) : kUnchanged,
+         audioCodec ? replace(sampleRates.front(), sampleRates) : replace("Original", kOriginal)});
+}
+
+OptionSet soundSet(const char* audioCodec, const char* audioBitrate, const Choices& audioBitrates,
+                   const Choices& sampleRates) {
+    return commonFormatSet({kUnchanged, kUnchanged, kUnchanged, kUnchanged,
+                            replace(audioCodec, {audioCodec}), replace(audioBitrate, audioBitrates),
+                            replace(sampleRates.front(), sampleRates)});
+}
+
+// A row that fits a size: the Video Bitrate item holds the size in megabytes (of 10^6 bytes).
+OptionSet fitsSet(const char* megabytes) {
+    return commonFormatSet({replace("H.264", {"H.264"}), replace("Original", kBoxSizes),
+                            replace(megabytes, {"8 MB", "10 MB", "25 MB", "50 MB", "100 MB"}),
+                            replace("Original", kSourceRates), replace("AAC", {"AAC"}),
+                            replace("128", kAacBitrates), replace("48000", kAacRates)});
+}
+
+// A lossless encoder takes no bit rate: the item is left as it is and not used.
+OptionSet losslessSoundSet(const char* audioCodec) {
+    return commonFormatSet({kUnchanged, kUnchanged, kUnchanged, kUnchanged,
+                            replace(audioCodec, {audioCodec}), kUnchanged,
+                            replace("48000", {"48000", "44100", "96000"})});
+}
+
+// x264's settings for every player: 8-bit 4:2:0 High profile, the index at the front of the
+// file so that it plays while it downloads.
+#define VIDORA_MP4_H264 " -f mp4 -c:v libx264 -preset medium -pix_fmt yuv420p"
+#define VIDORA_FAST_START " -c:a aac -movflags +faststart"
+constexpr CommandShape kMp4H264{Shape::EncodedVideo,
+                                VIDORA_MP4_H264 " -profile:v high" VIDORA_FAST_START};
+
 // The catalogue in chooser order; the position in this table is the profile index. A new
 // profile is one more row at the end.
 const std::vector<ProfileRow>& table() {
@@ -654,6 +729,99 @@ const std::vector<ProfileRow>& table() {
         profile("M4A Audio(*.m4a)", audioOnly("  -vn -acodec  libfaac "),
                 commonFormatSet({kUnchanged, kUnchanged, kUnchanged, kUnchanged,
                                  replace("aac", kAac), value("128"), value("44100")})),
+
+        // Today's formats and devices.
+        // 101
+        header("Formats and Devices of Today", 41, kMp4H264, h264AacSet("Original")),
+        // 102
+        profileWithExtension("MP4 H.264/AAC Movie, Original Size", ".mp4", kMp4H264,
+                             h264AacSet("Original")),
+        // 103
+        profileWithExtension("MP4 H.264/AAC Movie, 1080p", ".mp4", kMp4H264,
+                             h264AacSet("1920x1080")),
+        // 104
+        profileWithExtension("MP4 H.264/AAC Movie, 720p", ".mp4", kMp4H264, h264AacSet("1280x720")),
+        // 105
+        profileWithExtension(
+            "MP4 H.265/AAC Movie (plays on Apple devices)", ".mp4",
+            CommandShape{Shape::EncodedVideo,
+                         " -f mp4 -c:v libx265 -preset fast -pix_fmt yuv420p -tag:v hvc1"
+                         " -x265-params log-level=error" VIDORA_FAST_START},
+            qualitySet("H.265", "Original", "CRF 26", kX265Qualities, "AAC", "160", kAacBitrates,
+                       kAacRates)),
+        // 106
+        profileWithExtension("MKV H.265/Opus Movie", ".mkv",
+                             CommandShape{Shape::EncodedVideo,
+                                          " -f matroska -c:v libx265 -preset fast -pix_fmt yuv420p"
+                                          " -x265-params log-level=error -c:a libopus"},
+                             qualitySet("H.265", "Original", "CRF 26", kX265Qualities, "Opus",
+                                        "128", kOpusBitrates, kOpusRates)),
+        // 107
+        profileWithExtension(
+            "WebM VP9/Opus Movie (plays in every browser)", ".webm",
+            CommandShape{Shape::EncodedVideo,
+                         " -f webm -c:v libvpx-vp9 -b:v 0 -deadline good -cpu-used 4 -row-mt 1"
+                         " -pix_fmt yuv420p -c:a libopus"},
+            qualitySet("VP9", "Original", "CRF 31", kVp9Qualities, "Opus", "128", kOpusBitrates,
+                       kOpusRates)),
+        // 108
+        profileWithExtension("WebM AV1/Opus Movie", ".webm",
+                             CommandShape{Shape::EncodedVideo,
+                                          " -f webm -c:v libsvtav1 -preset 8 -pix_fmt yuv420p"
+                                          " -c:a libopus"},
+                             qualitySet("AV1", "Original", "CRF 35", kAv1Qualities, "Opus", "128",
+                                        kOpusBitrates, kOpusRates)),
+        // 109: H.264 High profile level 4.2, as Apple lists for iPhone and iPad: 1080p at up to
+        // 60 frames a second.
+        profileWithExtension("iPhone and iPad Movie, H.264 1080p", ".mp4",
+                             CommandShape{Shape::EncodedVideo, VIDORA_MP4_H264
+                                          " -profile:v high -level:v 4.2 -maxrate 20M -bufsize 40M"
+                                          " -fpsmax 60" VIDORA_FAST_START},
+                             h264AacSet("1920x1080")),
+        // 110: H.264 Main profile level 4.1, which every Android device plays: 720p at up to 60
+        // frames a second.
+        profileWithExtension("Android Phone and Tablet Movie, H.264 720p", ".mp4",
+                             CommandShape{Shape::EncodedVideo, VIDORA_MP4_H264
+                                          " -profile:v main -level:v 4.1 -maxrate 10M -bufsize 20M"
+                                          " -fpsmax 60" VIDORA_FAST_START},
+                             h264AacSet("1280x720")),
+        // 111
+        profileWithExtension("Video Site Upload, 1080p", ".mp4",
+                             CommandShape{Shape::EncodedVideo, VIDORA_MP4_H264
+                                          " -profile:v high -bf 2 -g 60" VIDORA_FAST_START},
+                             qualitySet("H.264", "1920x1080", "CRF 18", kX264Qualities, "AAC",
+                                        "192", kAacBitrates, {"48000"})),
+        // 112
+        profileWithExtension(
+            "Copy Streams to MP4 (no re-encoding)", ".mp4",
+            CommandShape{Shape::CopiedStreams, " -f mp4 -c copy -sn -dn -movflags +faststart"},
+            copiedVideoSet(nullptr, {}, {})),
+        // 113
+        profileWithExtension("Copy Streams to MKV (no re-encoding)", ".mkv",
+                             CommandShape{Shape::CopiedStreams, " -f matroska -c copy"},
+                             copiedVideoSet(nullptr, {}, {})),
+        // 114
+        profileWithExtension(
+            "Copy the Video, Re-encode the Sound to AAC", ".mp4",
+            CommandShape{Shape::CopiedVideo, " -f mp4 -c:v copy -sn -dn" VIDORA_FAST_START},
+            copiedVideoSet("AAC", kAacBitrates, kAacRates)),
+        // 115
+        profileWithExtension("Opus Audio", ".opus",
+                             CommandShape{Shape::EncodedSound, " -f opus -c:a libopus"},
+                             soundSet("Opus", "128", kOpusBitrates, kOpusRates)),
+        // 116
+        profileWithExtension("FLAC Audio (lossless)", ".flac",
+                             CommandShape{Shape::EncodedSound, " -f flac -c:a flac"},
+                             losslessSoundSet("FLAC")),
+        // 117
+        profileWithExtension("Apple Lossless Audio", ".m4a",
+                             CommandShape{Shape::EncodedSound, " -f ipod -c:a alac"},
+                             losslessSoundSet("ALAC")),
+        // 118: a size for sharing: the video's bit rate is worked out from the clip's length,
+        // in two passes (fp.dll).
+        profileWithExtension("Fits in 10 MB, for Chat Apps", ".mp4", kMp4H264, fitsSet("10 MB")),
+        // 119
+        profileWithExtension("Fits in 25 MB, for E-mail", ".mp4", kMp4H264, fitsSet("25 MB")),
     };
     return rows;
 }
@@ -666,6 +834,13 @@ ProfileRow header(const char* caption, int picture, CommandShape shape, OptionSe
 
 ProfileRow profile(const char* caption, CommandShape shape, OptionSet options, const char* note) {
     return {caption, RowKind::Profile, 0, shape, std::move(options), note};
+}
+
+ProfileRow profileWithExtension(const char* caption, const char* extension, CommandShape shape,
+                                OptionSet options, const char* note) {
+    ProfileRow row = profile(caption, shape, std::move(options), note);
+    row.extension = extension;
+    return row;
 }
 
 ProfileTable Catalogue::rows() {
@@ -696,6 +871,12 @@ QString Catalogue::outputExtension(QStringView caption) {
     if (dot < 0)
         return {};
     return caption.mid(dot, 4).toString();
+}
+
+QString Catalogue::outputExtension(const ProfileRow& row) {
+    if (*row.extension != '\0')
+        return QString::fromLatin1(row.extension);
+    return outputExtension(QString::fromLatin1(row.caption));
 }
 
 QString Catalogue::pictureFileName(int number) {

@@ -49,6 +49,8 @@ public:
     // The four characters of a caption from its first "." (".mp4" for "Apple iPad MPEG-4
     // Movie(*.mp4)"); empty for a caption without "." (a header row).
     static QString outputExtension(QStringView caption);
+    // The extension of the files a row makes: its own where it names one, else its caption's.
+    static QString outputExtension(const ProfileRow& row);
 
     // The file of a picture of the list in the program folder's "pictures" folder: "01.png"
     // for the first.

@@ -15,6 +15,7 @@ inline constexpr const char* kVideoOptions = "Video Options";
 inline constexpr const char* kAudioOptions = "Audio Options";
 
 inline constexpr ItemAddress kItemName{kGeneral, "Item Name"};
+inline constexpr ItemAddress kExpectedSize{kGeneral, "Expected Size"};
 inline constexpr ItemAddress kAllClipDuration{kOutputDuration, "All Clip Duration"};
 inline constexpr ItemAddress kStartTime{kOutputDuration, "Start Time"};
 inline constexpr ItemAddress kStopTime{kOutputDuration, "Stop Time"};

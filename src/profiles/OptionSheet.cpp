@@ -172,9 +172,10 @@ struct InitialItem {
 
 // The sheet as the program starts with it, in the order it is shown. The defaults need not
 // be the first choice ("29.97"), and "1152" does come after "1500".
-const std::array<InitialItem, 15>& initialItems() {
-    static const std::array<InitialItem, 15> items{{
+const std::array<InitialItem, 16>& initialItems() {
+    static const std::array<InitialItem, 16> items{{
         {kItemName, OptionKind::Text, "Auto", {}, true},
+        {kExpectedSize, OptionKind::Text, "", {}, true},
         {kAllClipDuration, OptionKind::Text, "00:00:00", {}, true},
         {kStartTime, OptionKind::Text, "00:00:00", {}, true},
         {kStopTime, OptionKind::Text, "00:00:00", {}, true},

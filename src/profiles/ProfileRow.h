@@ -27,6 +27,12 @@ enum class Shape {
     Dvd,                // T + video + switch-blank-output
     AudioOnly,          // audio + A + output
     Wma,                // acodec + " -vn " + output
+    // The rows of today's formats: the clip's times first, then the row's own text, which names
+    // the container and the encoders and their settings, then what the sheet chooses.
+    EncodedVideo,  // times + T + quality + picture box + frame rate + sound + output
+    CopiedVideo,   // times + T + sound + output: the source's video as it is
+    CopiedStreams, // times + T + output: every stream as it is
+    EncodedSound,  // times + " -vn" + T + sound + output
 };
 
 struct CommandShape {
@@ -91,6 +97,9 @@ struct ProfileRow {
     // What the caption does not tell about the file the row makes (its tooltip in the chooser);
     // empty for a row that makes what its caption says.
     const char* note = "";
+    // The extension of the files the row makes (".webm"); empty: the caption tells it (see
+    // Catalogue::outputExtension).
+    const char* extension = "";
 };
 
 // A header row names a device family or a family of common formats and carries a picture;
@@ -98,5 +107,9 @@ struct ProfileRow {
 ProfileRow header(const char* caption, int picture, CommandShape shape, OptionSet options);
 ProfileRow profile(const char* caption, CommandShape shape, OptionSet options,
                    const char* note = "");
+// A row whose caption does not end in its extension the old way (".webm" has four letters, and
+// "H.264" holds a dot).
+ProfileRow profileWithExtension(const char* caption, const char* extension, CommandShape shape,
+                                OptionSet options, const char* note = "");
 
 } // namespace vidora

@@ -16,10 +16,14 @@ TEST(ProfileChooser, ShowsTheCatalogueWithFamilyPictures) {
     EXPECT_TRUE(pictures.icon(Catalogue::kPictureCount + 1).isNull());
     ProfileChooser chooser;
     chooser.buildCatalogue(pictures);
-    ASSERT_EQ(chooser.count(), 101);
+    ASSERT_EQ(chooser.count(), 120);
     EXPECT_EQ(chooser.selectedItemNumber(), 0);
     EXPECT_EQ(chooser.itemText(0), QStringLiteral("Apple iPad"));
     EXPECT_EQ(chooser.itemText(100), QStringLiteral("M4A Audio(*.m4a)"));
+    // Today's formats follow the older rows, their header with a picture.
+    EXPECT_EQ(chooser.itemText(101), QStringLiteral("Formats and Devices of Today"));
+    EXPECT_FALSE(chooser.itemIcon(101).isNull());
+    EXPECT_EQ(chooser.itemText(119), QStringLiteral("Fits in 25 MB, for E-mail"));
     EXPECT_FALSE(chooser.itemIcon(0).isNull()) << "header rows carry their picture";
     EXPECT_FALSE(chooser.itemIcon(94).isNull());
     EXPECT_TRUE(chooser.itemIcon(1).isNull()) << "profile rows carry none";
@@ -46,7 +50,9 @@ TEST(ProfileChooser, SelectsOnlyItemNumbersThatNameARow) {
     chooser.selectItemNumber(101);
     EXPECT_EQ(chooser.selectedItemNumber(), 101);
     EXPECT_EQ(chooser.selectedCaption(), QStringLiteral("M4A Audio(*.m4a)"));
-    for (int none : {0, 102, -3}) {
+    chooser.selectItemNumber(114);
+    EXPECT_EQ(chooser.selectedCaption(), QStringLiteral("Copy Streams to MKV (no re-encoding)"));
+    for (int none : {0, 121, -3}) {
         chooser.selectItemNumber(none);
         EXPECT_EQ(chooser.selectedItemNumber(), 0) << none;
         EXPECT_TRUE(chooser.selectedCaption().isEmpty()) << none;
@@ -69,6 +75,6 @@ TEST(MainWindow, BuildsTheChooserWhenItLoads) {
     const test::ProgramFolder folder(QStringLiteral(VIDORA_PROGRAM_DIR));
     MainWindow window;
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Vidora"));
-    EXPECT_EQ(window.profileChooser()->count(), 101);
+    EXPECT_EQ(window.profileChooser()->count(), 120);
     EXPECT_FALSE(window.profileChooser()->itemIcon(5).isNull());
 }

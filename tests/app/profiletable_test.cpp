@@ -94,7 +94,7 @@ TEST(ProfileTable, AppendingARowLeavesEveryEarlierRowAsItWas) {
                                  replace("1280x720", {"1280x720"}), value("2000"), value("25"),
                                  replace("aac", {"aac"}), value("160"), value("48000")})));
     const ProfileIndex added(Catalogue::rowCount());
-    EXPECT_EQ(Catalogue::itemNumber(added), 102);
+    EXPECT_EQ(Catalogue::itemNumber(added), Catalogue::rowCount() + 1);
 
     const ImageList pictures = ImageList::load(QStringLiteral(VIDORA_PROGRAM_DIR));
     const std::vector<ChooserEntry> before = chooserEntries(pictures, catalogue);

@@ -93,7 +93,7 @@ TEST_F(MainWindowStart, RestoresTheStoredProfileWithItsOptionSetBeforeShowing) {
 }
 
 TEST_F(MainWindowStart, StoredProfilesThatNameNoRowSelectNothing) {
-    for (const char* stored : {"0", "abc", "102", "-1", "12.5"}) {
+    for (const char* stored : {"0", "abc", "121", "-1", "12.5"}) {
         SCOPED_TRACE(stored);
         writeSettings(QByteArray("[set]\nprofile=") + stored + "\n");
         MainWindow window;
@@ -103,6 +103,12 @@ TEST_F(MainWindowStart, StoredProfilesThatNameNoRowSelectNothing) {
     writeSettings("[set]\nprofile=101\n");
     MainWindow last;
     EXPECT_EQ(last.profileChooser()->selectedCaption(), QStringLiteral("M4A Audio(*.m4a)"));
+    // The rows of today's formats are stored by their item numbers too.
+    writeSettings("[set]\nprofile=119\n");
+    MainWindow fits;
+    EXPECT_EQ(fits.profileChooser()->selectedCaption(),
+              QStringLiteral("Fits in 10 MB, for Chat Apps"));
+    EXPECT_EQ(value(fits, kVideoBitrate), QStringLiteral("10 MB"));
 }
 
 TEST_F(MainWindowStart, ClosingRemembersTheChosenRowForTheNextStart) {

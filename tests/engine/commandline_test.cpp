@@ -1,5 +1,6 @@
 #include "base/CommandLineText.h"
 #include "engine/EncoderCommandLine.h"
+#include "engine/ExpectedSize.h"
 #include "launcher/LauncherOptions.h"
 
 #include <gtest/gtest.h>
@@ -272,7 +273,8 @@ TEST(EncoderCommandLine, EveryRowHasItsShapeBlankForBlank) {
 
 TEST(EncoderCommandLine, RefusesProfileIndexesOutsideTheCatalogue) {
     EXPECT_FALSE(BuildEncoderCommandLine(placeholderJob(-1), placeholderOptions()));
-    EXPECT_FALSE(BuildEncoderCommandLine(placeholderJob(101), placeholderOptions()));
+    EXPECT_FALSE(
+        BuildEncoderCommandLine(placeholderJob(Catalogue::rowCount()), placeholderOptions()));
 }
 
 TEST(EncoderCommandLine, ArgumentsMatchTheSplitTextForEveryRow) {
@@ -425,4 +427,31 @@ TEST(CodecMaps, FollowTheirTablesAndPassOthersThrough) {
     };
     for (const auto& [value, name] : audio)
         EXPECT_EQ(MapAudioCodec(QString::fromLatin1(value)), QString::fromLatin1(name));
+}
+
+TEST(ExpectedSize, FollowsWhatTheRowMakes) {
+    OptionValues values;
+    values.disableAudio = QStringLiteral("No");
+    values.audioBitrate = QStringLiteral("128");
+    values.videoBitrate = QStringLiteral("768");
+    const SizeFacts minute{60, 600, 300'000'000};
+    // Fixed rates: (768 + 128) kbit/s over 60 s.
+    EXPECT_EQ(expectedSizeText(ProfileIndex(93), values, minute), QStringLiteral("about 6.7 MB"));
+    values.disableAudio = QStringLiteral("Yes");
+    EXPECT_EQ(expectedSizeText(ProfileIndex(93), values, minute), QStringLiteral("about 5.8 MB"));
+    values.disableAudio = QStringLiteral("No");
+    // Sound only: 128 kbit/s over 60 s.
+    EXPECT_EQ(expectedSizeText(ProfileIndex(95), values, minute), QStringLiteral("about 1.0 MB"));
+    // A stream copy: the tenth of the source the clip covers.
+    EXPECT_EQ(expectedSizeText(Catalogue::profileIndex(113), values, minute),
+              QStringLiteral("about 30.0 MB (the source's streams)"));
+    // A fits row: its target, whatever the length.
+    values.videoBitrate = QStringLiteral("25 MB");
+    EXPECT_EQ(expectedSizeText(Catalogue::profileIndex(120), values, minute),
+              QStringLiteral("25.0 MB at most (the target)"));
+    // By quality, or a header, or no clip: not known beforehand.
+    values.videoBitrate = QStringLiteral("CRF 23");
+    EXPECT_EQ(expectedSizeText(Catalogue::profileIndex(103), values, minute), QString());
+    EXPECT_EQ(expectedSizeText(Catalogue::profileIndex(102), values, minute), QString());
+    EXPECT_EQ(expectedSizeText(ProfileIndex(93), values, {0, 600, 1000}), QString());
 }

@@ -165,8 +165,11 @@ struct MatrixCase {
 std::vector<MatrixCase> casesOn(const QString& source) {
     const QString suffix = source.isEmpty() ? QString() : u'_' + source;
     std::vector<MatrixCase> cases;
+    // The rows of today's formats, which name their own extension, have a matrix of their own
+    // (todaysformats_e2e.cpp).
     for (int row = 0; row < Catalogue::rowCount(); ++row)
-        if (Catalogue::row(ProfileIndex(row))->kind == RowKind::Profile)
+        if (Catalogue::row(ProfileIndex(row))->kind == RowKind::Profile &&
+            *Catalogue::row(ProfileIndex(row))->extension == '\0')
             cases.push_back({row, QStringLiteral("row%1").arg(row) + suffix, source, {}, {}});
     for (int row : {91, 92, 93}) {
         OptionSheet sheet;

@@ -99,6 +99,26 @@ TEST(ClipTrim, ComparesTimesAsSecondsAndShowsTheClipDuration) {
     EXPECT_TRUE(fresh.canAccept());
 }
 
+TEST(ClipTrim, ACopyingCutSaysWhichKeyframeItReallyStartsAt) {
+    ClipTrim copying({"f", "0:01:30", "0:02:00", "0:05:00", {0.0, 42.5, 88.4, 120.0}});
+    EXPECT_EQ(copying.cutNote(), "Starts at 0:01:28, the keyframe before 0:01:30");
+    copying.releaseStartMarker(120); // on a keyframe: the cut starts where asked
+    EXPECT_EQ(copying.cutNote(), "");
+    copying.releaseStartMarker(30);
+    EXPECT_EQ(copying.cutNote(), "Starts at 0:00:00, the keyframe before 0:00:30");
+    // A profile that encodes the video again cuts where asked.
+    EXPECT_EQ(ClipTrim({"f", "0:01:30", "0:02:00", "0:05:00"}).cutNote(), "");
+}
+
+TEST_F(TrimmingWindowTest, ShowsTheKeyframeNoteOnlyForACopyingCut) {
+    TrimmingWindow copying(state, {"/v/a.mp4", "0:00:20", "0:00:40", "0:01:00", {0, 17, 34}});
+    const auto* note = copying.findChild<QLabel*>(QStringLiteral("CutNote"));
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->text(), "Starts at 0:00:17, the keyframe before 0:00:20");
+    TrimmingWindow encoding(state, {"/v/a.mp4", "0:00:20", "0:00:40", "0:01:00"});
+    EXPECT_EQ(encoding.findChild<QLabel*>(QStringLiteral("CutNote"))->text(), "");
+}
+
 TEST_F(TrimmingWindowTest, OpensWithTheJobsTimesAndItsCaption) {
     state.PreviewPosition = 12;
     TrimmingWindow window(state, {"/v/my clip.avi", "0:00:00", "0:01:40", "0:01:40"});

@@ -38,6 +38,7 @@ const Family kFamilies[] = {
     {"Toshiba Gigabeat", 84, 85},
     {"Common Used Video Formats", 86, 93},
     {"Common Used Audio Formats", 94, 100},
+    {"Formats and Devices of Today", 101, 119},
 };
 
 QString caption(int row) {
@@ -47,7 +48,7 @@ QString caption(int row) {
 } // namespace
 
 TEST(Catalogue, HoldsTheFamilyBlocksInOrder) {
-    ASSERT_EQ(Catalogue::rows().size(), 101u);
+    ASSERT_EQ(Catalogue::rows().size(), 120u);
     int headers = 0;
     for (const Family& family : kFamilies) {
         SCOPED_TRACE(family.header);
@@ -62,9 +63,9 @@ TEST(Catalogue, HoldsTheFamilyBlocksInOrder) {
         }
         ++headers;
     }
-    EXPECT_EQ(headers, 23);
+    EXPECT_EQ(headers, 24);
     EXPECT_EQ(Catalogue::row(ProfileIndex(-1)), nullptr);
-    EXPECT_EQ(Catalogue::row(ProfileIndex(101)), nullptr);
+    EXPECT_EQ(Catalogue::row(ProfileIndex(120)), nullptr);
 }
 
 TEST(Catalogue, ItemNumbersAreProfileIndexesPlusOne) {
@@ -90,7 +91,13 @@ TEST(Catalogue, EveryProfileCaptionYieldsTheExtensionOfItsFilePattern) {
     for (int row = 0; row < Catalogue::rowCount(); ++row) {
         SCOPED_TRACE(row);
         const QString text = caption(row);
+        // The rows of today's formats name their extension themselves: "H.264" holds a dot.
+        if (*Catalogue::row(ProfileIndex(row))->extension != '\0') {
+            EXPECT_GE(row, 101);
+            continue;
+        }
         const QString extension = Catalogue::outputExtension(text);
+        EXPECT_EQ(Catalogue::outputExtension(*Catalogue::row(ProfileIndex(row))), extension);
         if (Catalogue::row(ProfileIndex(row))->kind == RowKind::Header) {
             EXPECT_TRUE(extension.isEmpty());
             continue;
@@ -103,6 +110,26 @@ TEST(Catalogue, EveryProfileCaptionYieldsTheExtensionOfItsFilePattern) {
     EXPECT_EQ(Catalogue::outputExtension(u"Flash SWF(*.swf)"), QStringLiteral(".swf"));
     EXPECT_EQ(Catalogue::outputExtension(u"Mobile Phone 3GP2 Movie(*.3g2)"),
               QStringLiteral(".3g2"));
+}
+
+TEST(Catalogue, RowsOfTodaysFormatsNameTheirOwnExtension) {
+    const QSet<QString> extensions{".mp4", ".mkv", ".webm", ".opus", ".flac", ".m4a"};
+    for (int row = 101; row < Catalogue::rowCount(); ++row) {
+        SCOPED_TRACE(row);
+        const ProfileRow& found = *Catalogue::row(ProfileIndex(row));
+        const QString extension = Catalogue::outputExtension(found);
+        if (found.kind == RowKind::Header) {
+            EXPECT_TRUE(extension.isEmpty());
+            continue;
+        }
+        EXPECT_TRUE(extensions.contains(extension)) << extension.toStdString();
+        // The caption rule would have read the dot of "H.264" or cut ".webm" short.
+        EXPECT_FALSE(caption(row).contains(u"(*"));
+    }
+    EXPECT_EQ(Catalogue::outputExtension(*Catalogue::row(ProfileIndex(107))),
+              QStringLiteral(".webm"));
+    EXPECT_EQ(Catalogue::outputExtension(*Catalogue::row(ProfileIndex(102))),
+              QStringLiteral(".mp4"));
 }
 
 TEST(Catalogue, SharesPicturesWhereFamiliesShareThem) {

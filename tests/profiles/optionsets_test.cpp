@@ -122,6 +122,26 @@ const char* const kExpectedRows[] = {
     "98|AAC Audio(*.aac)|-|-|-|-|[*aac]|128|44100",
     "99|WMA Audio(*.wma)|-|-|-|-|[*WMA9]|-|-",
     "100|M4A Audio(*.m4a)|-|-|-|-|[*aac]|128|44100",
+    // Today's formats: a quality ("CRF n") or a size in MB where the older rows have kbit/s.
+    "101|Formats and Devices of Today|[*H.264]|[*Original,3840x2160,2560x1440,1920x1080,1280x720,854x480,640x360]|[CRF 18,CRF 20,*CRF 23,CRF 26,CRF 28]|[*Original,60,50,30,29.970,25,24]|[*AAC]|[96,128,*160,192,256]|[*48000,44100]",
+    "102|MP4 H.264/AAC Movie, Original Size|[*H.264]|[*Original,3840x2160,2560x1440,1920x1080,1280x720,854x480,640x360]|[CRF 18,CRF 20,*CRF 23,CRF 26,CRF 28]|[*Original,60,50,30,29.970,25,24]|[*AAC]|[96,128,*160,192,256]|[*48000,44100]",
+    "103|MP4 H.264/AAC Movie, 1080p|[*H.264]|[Original,3840x2160,2560x1440,*1920x1080,1280x720,854x480,640x360]|[CRF 18,CRF 20,*CRF 23,CRF 26,CRF 28]|[*Original,60,50,30,29.970,25,24]|[*AAC]|[96,128,*160,192,256]|[*48000,44100]",
+    "104|MP4 H.264/AAC Movie, 720p|[*H.264]|[Original,3840x2160,2560x1440,1920x1080,*1280x720,854x480,640x360]|[CRF 18,CRF 20,*CRF 23,CRF 26,CRF 28]|[*Original,60,50,30,29.970,25,24]|[*AAC]|[96,128,*160,192,256]|[*48000,44100]",
+    "105|MP4 H.265/AAC Movie (plays on Apple devices)|[*H.265]|[*Original,3840x2160,2560x1440,1920x1080,1280x720,854x480,640x360]|[CRF 22,CRF 24,*CRF 26,CRF 28,CRF 30]|[*Original,60,50,30,29.970,25,24]|[*AAC]|[96,128,*160,192,256]|[*48000,44100]",
+    "106|MKV H.265/Opus Movie|[*H.265]|[*Original,3840x2160,2560x1440,1920x1080,1280x720,854x480,640x360]|[CRF 22,CRF 24,*CRF 26,CRF 28,CRF 30]|[*Original,60,50,30,29.970,25,24]|[*Opus]|[64,96,*128,160,192]|[*48000]",
+    "107|WebM VP9/Opus Movie (plays in every browser)|[*VP9]|[*Original,3840x2160,2560x1440,1920x1080,1280x720,854x480,640x360]|[CRF 24,CRF 28,*CRF 31,CRF 36,CRF 40]|[*Original,60,50,30,29.970,25,24]|[*Opus]|[64,96,*128,160,192]|[*48000]",
+    "108|WebM AV1/Opus Movie|[*AV1]|[*Original,3840x2160,2560x1440,1920x1080,1280x720,854x480,640x360]|[CRF 25,CRF 30,*CRF 35,CRF 40,CRF 45]|[*Original,60,50,30,29.970,25,24]|[*Opus]|[64,96,*128,160,192]|[*48000]",
+    "109|iPhone and iPad Movie, H.264 1080p|[*H.264]|[Original,3840x2160,2560x1440,*1920x1080,1280x720,854x480,640x360]|[CRF 18,CRF 20,*CRF 23,CRF 26,CRF 28]|[*Original,60,50,30,29.970,25,24]|[*AAC]|[96,128,*160,192,256]|[*48000,44100]",
+    "110|Android Phone and Tablet Movie, H.264 720p|[*H.264]|[Original,3840x2160,2560x1440,1920x1080,*1280x720,854x480,640x360]|[CRF 18,CRF 20,*CRF 23,CRF 26,CRF 28]|[*Original,60,50,30,29.970,25,24]|[*AAC]|[96,128,*160,192,256]|[*48000,44100]",
+    "111|Video Site Upload, 1080p|[*H.264]|[Original,3840x2160,2560x1440,*1920x1080,1280x720,854x480,640x360]|[*CRF 18,CRF 20,CRF 23,CRF 26,CRF 28]|[*Original,60,50,30,29.970,25,24]|[*AAC]|[96,128,160,*192,256]|[*48000]",
+    "112|Copy Streams to MP4 (no re-encoding)|[*Copy]|[*Original]|[*Copy]|[*Original]|[*Copy]|-|[*Original]",
+    "113|Copy Streams to MKV (no re-encoding)|[*Copy]|[*Original]|[*Copy]|[*Original]|[*Copy]|-|[*Original]",
+    "114|Copy the Video, Re-encode the Sound to AAC|[*Copy]|[*Original]|[*Copy]|[*Original]|[*AAC]|[96,128,*160,192,256]|[*48000,44100]",
+    "115|Opus Audio|-|-|-|-|[*Opus]|[64,96,*128,160,192]|[*48000]",
+    "116|FLAC Audio (lossless)|-|-|-|-|[*FLAC]|-|[*48000,44100,96000]",
+    "117|Apple Lossless Audio|-|-|-|-|[*ALAC]|-|[*48000,44100,96000]",
+    "118|Fits in 10 MB, for Chat Apps|[*H.264]|[*Original,3840x2160,2560x1440,1920x1080,1280x720,854x480,640x360]|[8 MB,*10 MB,25 MB,50 MB,100 MB]|[*Original,60,50,30,29.970,25,24]|[*AAC]|[96,*128,160,192,256]|[*48000,44100]",
+    "119|Fits in 25 MB, for E-mail|[*H.264]|[*Original,3840x2160,2560x1440,1920x1080,1280x720,854x480,640x360]|[8 MB,10 MB,*25 MB,50 MB,100 MB]|[*Original,60,50,30,29.970,25,24]|[*AAC]|[96,*128,160,192,256]|[*48000,44100]",
 };
 
 // The shared lists of the customisable formats.
@@ -284,7 +304,7 @@ TEST(OptionSets, EveryRowOnAFreshSheetGivesItsTableEntry) {
         OptionSheet sheet;
         fillInitialSheet(sheet);
         const SheetState fresh = stateOf(sheet);
-        ASSERT_EQ(fresh.size(), 15u);
+        ASSERT_EQ(fresh.size(), 16u);
 
         applyOptionSet(sheet, ProfileIndex(row));
         const SheetState after = stateOf(sheet);
@@ -306,11 +326,12 @@ TEST(OptionSets, TheTwoEntryPointsOnlyTakeTheirOwnRows) {
     const SheetState fresh = stateOf(sheet);
 
     // No selection (-1) and indexes past the catalogue change nothing.
-    for (int row : {-1, 101, 1000, INT_MIN, INT_MAX})
+    const int past = Catalogue::rowCount();
+    for (int row : {-1, past, 1000, INT_MIN, INT_MAX})
         applyOptionSet(sheet, ProfileIndex(row));
-    for (int row : {0, 40, 85, -1, 101})
+    for (int row : {0, 40, 85, -1, past})
         ApplyCommonFormatOptions(sheet, ProfileIndex(row));
-    for (int row : {86, 94, 100, -1, 101})
+    for (int row : {86, 94, 100, 102, -1, past})
         ApplyDeviceOptions(sheet, ProfileIndex(row));
     EXPECT_EQ(stateOf(sheet), fresh);
 

@@ -19,6 +19,7 @@ struct BuiltItem {
 // with its kind and default. The choices are checked for what they must satisfy, not copied.
 constexpr BuiltItem kBuiltSheet[] = {
     {"General", "Item Name", OptionKind::Text, "Auto", true},
+    {"General", "Expected Size", OptionKind::Text, "", true},
     {"Output Duration", "All Clip Duration", OptionKind::Text, "00:00:00", true},
     {"Output Duration", "Start Time", OptionKind::Text, "00:00:00", true},
     {"Output Duration", "Stop Time", OptionKind::Text, "00:00:00", true},

@@ -13,6 +13,7 @@
 #include "launcher/PictureFit.h"
 #include "launcher/PlayerArguments.h"
 #include "launcher/Progress.h"
+#include "launcher/SizeTarget.h"
 #include "launcher/SourceProbe.h"
 #include "launcher/ToolLookup.h"
 
@@ -33,9 +34,11 @@
 namespace vidora {
 namespace {
 
+using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
+using ::testing::Not;
 using Arguments = std::vector<std::string>;
 
 // The argument list of a command line's text, split as the Windows command line is.
@@ -132,6 +135,75 @@ TEST(LauncherOptions, LeadingOptionsAreTakenOffAndTheEncoderLineStays) {
         EXPECT_EQ(taken.profileItem, 7);
         EXPECT_THAT(line, ElementsAre("-i", "in.avi", "out.mp4"));
     }
+}
+
+TEST(LauncherOptions, ATargetSizeTravelsToTheLauncher) {
+    LauncherOptions sent;
+    sent.targetBytes = 25'000'000;
+    Arguments line = launcherArguments(sent);
+    line.insert(line.end(), {"-i", "in.avi", "out.mp4"});
+    EXPECT_EQ(takeLauncherOptions(line).targetBytes, 25'000'000);
+    Arguments malformed{"--vidora-fit=-3", "--vidora-fit=10MB", "-i", "in.avi"};
+    EXPECT_EQ(takeLauncherOptions(malformed).targetBytes, 0);
+}
+
+TEST(SizeTarget, TheVideoGetsWhatTheSoundAndTheContainerLeave) {
+    // 25 MB over 180 s with 128 kbit/s of sound.
+    const SizePlan plan = planForSize(25'000'000, 180, 128'000, 1920, 1080);
+    const double usable = 25e6 * 8 * (1 - kContainerShare - kSafetyShare);
+    EXPECT_NEAR(plan.videoBitrate, usable / 180 - 128'000, 1);
+    // About 0.95 Mbit/s is too little for 1080p at 30 frames: a smaller picture.
+    EXPECT_GT(plan.boxWidth, 0);
+    EXPECT_LT(plan.boxHeight, 1080);
+    EXPECT_GE(plan.videoBitrate / (double(plan.boxWidth) * plan.boxHeight *
+                                   (plan.highestFrameRate > 0 ? plan.highestFrameRate : 30)),
+              kWatchableBitsPerPixel);
+
+    // Enough bits keep the picture as it is.
+    const SizePlan roomy = planForSize(100'000'000, 60, 128'000, 1280, 720);
+    EXPECT_EQ(roomy.boxWidth, 0);
+    EXPECT_EQ(roomy.highestFrameRate, 0);
+
+    // A minute of 720p in 10 MB: the size stays, the frame rate goes down.
+    const SizePlan chat = planForSize(10'000'000, 60, 128'000, 1280, 720);
+    EXPECT_EQ(chat.boxWidth, 0);
+    EXPECT_EQ(chat.highestFrameRate, 24);
+
+    // Sound that fills the size on its own, or no length, leaves nothing to plan.
+    EXPECT_EQ(planForSize(1'000'000, 600, 128'000, 640, 480).videoBitrate, 0);
+    EXPECT_EQ(planForSize(10'000'000, 0, 128'000, 640, 480).videoBitrate, 0);
+}
+
+TEST(EncoderArguments, AFitsRowRunsTwoPassesAtTheBitRateOfTheClipsLength) {
+    SourceFacts source;
+    source.known = true;
+    source.hasVideo = true;
+    source.hasAudio = true;
+    source.width = 1280;
+    source.height = 720;
+    source.duration = 120;
+    const Arguments line{"-i",   "in.mp4",  "-ss",  "30",  "-t",   "60",     "-f",     "mp4",
+                         "-c:v", "libx264", "-c:a", "aac", "-b:a", "128000", "out.mp4"};
+    const EncoderCall unprobed = translateEncoderArguments(line, -1, {}, 119, 10'000'000);
+    EXPECT_TRUE(unprobed.needsSource);
+    const EncoderCall call = translateEncoderArguments(line, -1, source, 119, 10'000'000);
+    EXPECT_FALSE(call.needsSource);
+    EXPECT_TRUE(call.twoPass);
+    const auto at = std::find(call.arguments.begin(), call.arguments.end(), "-b:v");
+    ASSERT_NE(at, call.arguments.end());
+    EXPECT_EQ(std::stoll(*(at + 1)), planForSize(10'000'000, 60, 128'000, 1280, 720).videoBitrate);
+    EXPECT_THAT(call.arguments, Contains("-fpsmax"));
+
+    const Arguments first = passArguments(call, 1, "/private/pass");
+    ASSERT_EQ(first.size(), call.arguments.size() + 4);
+    EXPECT_THAT(std::vector(first.end() - 5, first.end()),
+                ElementsAre("-pass", "1", "-passlogfile", "/private/pass", call.outputs.back()));
+    EXPECT_EQ(passArguments(call, 2, "/private/pass")[first.size() - 4], "2");
+
+    // Without a size the line is as before: one pass at the row's own settings.
+    const EncoderCall plain = translateEncoderArguments(line, -1, source, 119);
+    EXPECT_FALSE(plain.twoPass);
+    EXPECT_THAT(plain.arguments, Not(Contains("-b:v")));
 }
 
 TEST(EncoderArguments, iPadRowBecomesACompleteFfmpegLine) {

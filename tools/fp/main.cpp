@@ -21,6 +21,7 @@
 #include "launcher/EncoderArguments.h"
 #include "launcher/EncoderOutput.h"
 #include "launcher/FileIdentity.h"
+#include "launcher/KeyframeCut.h"
 #include "launcher/LauncherOptions.h"
 #include "launcher/OutputFiles.h"
 #include "launcher/OutputLength.h"
@@ -498,15 +499,26 @@ int main(int argc, char** argv) {
 
     std::vector<std::string> given(argv + 1, argv + argc);
     const LauncherOptions options = takeLauncherOptions(given);
-    EncoderCall call =
-        translateEncoderArguments(given, ProgressDescriptor, {}, options.profileItem);
+    EncoderCall call = translateEncoderArguments(given, ProgressDescriptor, {}, options.profileItem,
+                                                 options.targetBytes);
     const std::string ffprobe = findOnPath(kProbe.name);
     SourceFacts source;
     if (call.needsSource && call.inputs.size() == 1) {
         source = probeFile(ffprobe, call.inputs[0], call.inputFormat, startMask);
         if (source.known) {
-            call =
-                translateEncoderArguments(given, ProgressDescriptor, source, options.profileItem);
+            call = translateEncoderArguments(given, ProgressDescriptor, source, options.profileItem,
+                                             options.targetBytes);
+        }
+    }
+    // A cut that copies the video starts at the keyframe at or before the chosen start.
+    if (const double start = commandLineSeconds(call.clipStart).value_or(0);
+        start > 0 && call.inputs.size() == 1 && copiesVideo(call.arguments)) {
+        const std::optional<std::string> packets =
+            toolOutput(kProbe, ffprobe, keyframeProbeArguments(call.inputs[0], start),
+                       ProbeTimeoutMs, &startMask);
+        if (const std::optional<double> keyframe =
+                packets ? keyframeAtOrBefore(keyframeTimes(*packets), start) : std::nullopt) {
+            startAtKeyframe(call, *keyframe);
         }
     }
     if (const std::string refusal = inputOverwriteMessage(call); !refusal.empty()) {
@@ -514,43 +526,63 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    int keys[2];
-    int errors[2];
-    int progress[2];
-    if (pipe2(keys, O_CLOEXEC) != 0 || pipe2(errors, O_CLOEXEC) != 0 ||
-        pipe2(progress, O_CLOEXEC) != 0) {
-        printLine(std::string("fp.dll: cannot create a pipe: ") + std::strerror(errno));
-        return 1;
-    }
-    fcntl(keys[1], F_SETFL, O_NONBLOCK);
-
     std::vector<PrivateOutput> outputs;
     if (const std::string failure = placeOutputs(call, outputs); !failure.empty()) {
         printLine(failure);
         return 1;
     }
-    const pid_t child = fork();
-    if (child < 0) {
-        printLine(std::string("fp.dll: cannot start ffmpeg: ") + std::strerror(errno));
+    // One run of FFmpeg on these arguments, watched to its end.
+    const auto runEncoder = [&](std::vector<std::string> arguments, EncoderVerdict& verdict) {
+        int keys[2];
+        int errors[2];
+        int progress[2];
+        if (pipe2(keys, O_CLOEXEC) != 0 || pipe2(errors, O_CLOEXEC) != 0 ||
+            pipe2(progress, O_CLOEXEC) != 0) {
+            printLine(std::string("fp.dll: cannot create a pipe: ") + std::strerror(errno));
+            return false;
+        }
+        fcntl(keys[1], F_SETFL, O_NONBLOCK);
+        const pid_t child = fork();
+        if (child < 0) {
+            printLine(std::string("fp.dll: cannot start ffmpeg: ") + std::strerror(errno));
+            return false;
+        }
+        if (child == 0) {
+            prepareChild(launcher,
+                         {{keys[0], STDIN_FILENO},
+                          {errors[1], STDERR_FILENO},
+                          {progress[1], ProgressDescriptor}},
+                         startMask);
+            execTool(kEncoder, ffmpeg, arguments);
+        }
+        close(keys[0]);
+        close(errors[1]);
+        close(progress[1]);
+        EncoderWatch watch({child, keys[1], errors[0], progress[0], signals}, call.statisticsFile);
+        verdict = judgeEncoderEnd(watch.run());
+        return true;
+    };
+    EncoderVerdict verdict;
+    bool ran = false;
+    if (call.twoPass && !outputs.empty()) {
+        // The first pass's log lives with the output, so jobs side by side keep their own.
+        const std::string log = outputs.front().folder + "/pass";
+        ran = runEncoder(passArguments(call, 1, log), verdict);
+        if (ran && verdict.keepOutput && verdict.exitCode == 0)
+            ran = runEncoder(passArguments(call, 2, log), verdict);
+        // FFmpeg names the log of the first video stream after the name it was given; x264
+        // keeps its macroblock statistics beside it.
+        for (const char* ending : {"-0.log", "-0.log.temp", "-0.log.mbtree", "-0.log.mbtree.temp"})
+            unlink((log + ending).c_str());
+    } else {
+        ran = runEncoder(call.arguments, verdict);
+    }
+    if (!ran) {
         for (const PrivateOutput& output : outputs) {
             discardOutput(output);
         }
         return 1;
     }
-    if (child == 0) {
-        prepareChild(launcher,
-                     {{keys[0], STDIN_FILENO},
-                      {errors[1], STDERR_FILENO},
-                      {progress[1], ProgressDescriptor}},
-                     startMask);
-        execTool(kEncoder, ffmpeg, call.arguments);
-    }
-    close(keys[0]);
-    close(errors[1]);
-    close(progress[1]);
-
-    EncoderWatch watch({child, keys[1], errors[0], progress[0], signals}, call.statisticsFile);
-    const EncoderVerdict verdict = judgeEncoderEnd(watch.run());
     int exitCode = verdict.exitCode;
     for (const PrivateOutput& output : outputs) {
         if (!verdict.keepOutput || exitCode != 0) {

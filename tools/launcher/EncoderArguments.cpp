@@ -5,6 +5,7 @@
 #include "launcher/OutputFiles.h"
 #include "launcher/OutputLength.h"
 #include "launcher/PictureFit.h"
+#include "launcher/SizeTarget.h"
 
 #include <algorithm>
 #include <cmath>
@@ -518,6 +519,39 @@ std::optional<bool> needsSilentSound(FileGroup& output, const SourceFacts& sourc
     return !source.hasAudio;
 }
 
+// Gives the video the bit rate, picture and frame rate that fill targetBytes; false when that
+// needs the source's facts, which were not given.
+bool fitSize(FileGroup& output, const SourceFacts& source, long long targetBytes,
+             const std::string& clipStart, const std::string& clipLength) {
+    if (!source.known)
+        return false;
+    double seconds = source.duration - commandLineSeconds(clipStart).value_or(0.0);
+    if (const std::optional<double> length = commandLineSeconds(clipLength);
+        length && *length > 0 && (*length < seconds || !(seconds > 0)))
+        seconds = *length;
+    long long audioBitrate = 0;
+    if (const Option* option = lastOption(output.options, AudioBitrateNames);
+        !option || !bitrateValue(option->value, audioBitrate))
+        audioBitrate = 128000; // FFmpeg's AAC encoder on its own
+    if (hasFlag(output.options, "an") || !source.hasAudio)
+        audioBitrate = 0;
+    const DisplayedSize shown = displayedSize(source);
+    const SizePlan plan =
+        planForSize(targetBytes, seconds, audioBitrate, shown.width, shown.height);
+    if (plan.videoBitrate <= 0)
+        return true;
+    std::erase_if(output.options,
+                  [](const Option& option) { return isOneOf(option.name, VideoBitrateNames); });
+    output.options.push_back({"b:v", true, std::to_string(plan.videoBitrate)});
+    if (plan.boxWidth > 0 &&
+        std::none_of(output.options.begin(), output.options.end(),
+                     [](const Option& option) { return isOneOf(option.name, VideoFilterNames); }))
+        output.options.push_back({"vf", true, boxScaleFilter(plan.boxWidth, plan.boxHeight)});
+    if (plan.highestFrameRate > 0)
+        output.options.push_back({"fpsmax", true, std::to_string(plan.highestFrameRate)});
+    return true;
+}
+
 void append(std::vector<std::string>& arguments, const std::vector<Option>& options) {
     for (const Option& option : options) {
         arguments.push_back("-" + option.name);
@@ -531,7 +565,7 @@ void append(std::vector<std::string>& arguments, const std::vector<Option>& opti
 
 EncoderCall translateEncoderArguments(const std::vector<std::string>& arguments,
                                       int progressDescriptor, const SourceFacts& source,
-                                      int profileItem) {
+                                      int profileItem, long long targetBytes) {
     ParsedLine line = parse(arguments);
     moveTrailingOptions(line);
     seekBeforeInput(line);
@@ -547,6 +581,11 @@ EncoderCall translateEncoderArguments(const std::vector<std::string>& arguments,
         replaceCodecs(group);
         if (!sizeFromSource(group, source) || !fitLimits(group, source, profileItem)) {
             call.needsSource = true;
+        }
+        if (targetBytes > 0 && !hasFlag(group.options, "vn")) {
+            if (!fitSize(group, source, targetBytes, lastValue(line, "ss"), lastValue(line, "t")))
+                call.needsSource = true;
+            call.twoPass = true;
         }
         fitPicture(group);
         const std::optional<bool> silent = needsSilentSound(group, source);
@@ -584,6 +623,7 @@ EncoderCall translateEncoderArguments(const std::vector<std::string>& arguments,
             continue;
         }
         call.outputs.push_back(group.file);
+        call.outputPlaces.push_back(call.arguments.size());
         if (throughTemporaries && isWrittenThroughTemporary(group.file)) {
             call.temporaryOutputs.push_back({group.file, call.arguments.size()});
         }
@@ -595,6 +635,19 @@ EncoderCall translateEncoderArguments(const std::vector<std::string>& arguments,
     call.clipLength = lastValue(line, "t");
     call.hasVideo = !hasOption(line, "vn");
     return call;
+}
+
+std::vector<std::string> passArguments(const EncoderCall& call, int pass,
+                                       const std::string& logFile) {
+    std::vector<std::string> arguments;
+    for (std::size_t at = 0; at < call.arguments.size(); ++at) {
+        if (std::find(call.outputPlaces.begin(), call.outputPlaces.end(), at) !=
+            call.outputPlaces.end())
+            arguments.insert(arguments.end(),
+                             {"-pass", std::to_string(pass), "-passlogfile", logFile});
+        arguments.push_back(call.arguments[at]);
+    }
+    return arguments;
 }
 
 } // namespace vidora

@@ -21,6 +21,7 @@ struct EncoderCall {
     std::vector<std::string> inputs;               // every -i value, in order
     std::vector<std::string> outputs;              // every output file, in order, by its final name
     std::vector<TemporaryOutput> temporaryOutputs; // the outputs written in a private folder
+    std::vector<std::size_t> outputPlaces;         // where each output is in `arguments`
     std::string statisticsFile;                    // the -vstats_file value, or empty
     std::string clipStart;                         // the -ss value, or empty
     std::string clipLength;                        // the -t value, or empty: to the source's end
@@ -29,7 +30,15 @@ struct EncoderCall {
     // it were given: translate again with the facts of the probe of the only input.
     bool needsSource = false;
     std::string inputFormat; // the -f given to that input, empty for none
+    // The video is encoded in two passes to fill a size: FFmpeg runs twice on these arguments,
+    // with passArguments(…, 1) and then (…, 2).
+    bool twoPass = false;
 };
+
+// The arguments of one pass of a two-pass encoding: the pass's number and its log file, whose
+// name is given without FFmpeg's endings, before every output file.
+std::vector<std::string> passArguments(const EncoderCall& call, int pass,
+                                       const std::string& logFile);
 
 // Turns the arguments the program gives its encoder into arguments for today's FFmpeg: it
 // answers the overwrite question itself, asks for the statistics line layout the progress
@@ -39,12 +48,14 @@ struct EncoderCall {
 // accept, adding a silent sound track where a container needs sound the source does not bring.
 // With the item number of the profile row (profileItem, 0 for none) it also fits the video to
 // the row's device. The picture keeps its shape inside the output's frame, and the size
-// "Original" takes the source's.
+// "Original" takes the source's. With targetBytes the video gets the bit rate that fills that
+// size over the clip's length, in two passes, on a smaller or slower picture when that rate is
+// too low for it.
 // Every output file is to be written in a private folder (unless -n asks FFmpeg to keep existing
 // files, which then decides itself): the arguments still name the final file there. With a
 // progressDescriptor of 0 or more, FFmpeg also reports its progress to that descriptor.
 EncoderCall translateEncoderArguments(const std::vector<std::string>& arguments,
                                       int progressDescriptor = -1, const SourceFacts& source = {},
-                                      int profileItem = 0);
+                                      int profileItem = 0, long long targetBytes = 0);
 
 } // namespace vidora

@@ -18,6 +18,7 @@ constexpr int AacRates[] = {96000, 88200, 64000, 48000, 44100, 32000, 24000,
 // A Flash header names MP3 sound only at these three rates; FFmpeg's flv and swf writers refuse
 // any other.
 constexpr int FlashMp3Rates[] = {44100, 22050, 11025};
+constexpr int OpusRates[] = {48000, 24000, 16000, 12000, 8000};
 
 // Encoders that list no sample rates or channel layouts for FFmpeg to choose from and refuse
 // what they cannot take when they open ("sample rate is too high: 96000 > 48kHz", "too many
@@ -58,6 +59,7 @@ constexpr SampleRateRule SampleRateRules[] = {
     {"ac3", "", Ac3Rates},
     {"mp2", "", Mp2Rates},
     {"aac", "", AacRates},
+    {"libopus", "", OpusRates},
 };
 
 // MPEG audio layer II knows only these bitrates (kbit/s): the first list for 32 kHz and up,

@@ -38,6 +38,12 @@ LauncherOptions takeLauncherOptions(std::vector<std::string>& arguments) {
                 std::from_chars(value.data(), value.data() + value.size(), item);
             if (error == std::errc() && end == value.data() + value.size() && item > 0)
                 options.profileItem = item;
+        } else if (name == kTargetSizeOption) {
+            long long bytes = 0;
+            const auto [end, error] =
+                std::from_chars(value.data(), value.data() + value.size(), bytes);
+            if (error == std::errc() && end == value.data() + value.size() && bytes > 0)
+                options.targetBytes = bytes;
         }
     }
     arguments.erase(arguments.begin(), arguments.begin() + static_cast<std::ptrdiff_t>(taken));
@@ -50,6 +56,8 @@ std::vector<std::string> launcherArguments(const LauncherOptions& options) {
         prefix + "existing=" + (options.replaceExisting ? "overwrite" : "new")};
     if (options.profileItem > 0)
         arguments.push_back(prefix + kProfileRowOption + "=" + std::to_string(options.profileItem));
+    if (options.targetBytes > 0)
+        arguments.push_back(prefix + kTargetSizeOption + "=" + std::to_string(options.targetBytes));
     return arguments;
 }
 

@@ -15,11 +15,15 @@ struct LauncherOptions {
     // The profile row being converted (its 1-based item number in the chooser); 0 when the
     // program did not say, as for a line typed by hand.
     int profileItem = 0;
+    // The size in bytes the output is to fit ("--vidora-fit=10000000"); 0 for none. fp.dll
+    // then encodes the video in two passes at the bit rate that fills it.
+    long long targetBytes = 0;
 };
 
 inline constexpr const char* kLauncherOptionPrefix = "--vidora-";
 // The name of the option that carries LauncherOptions::profileItem ("--vidora-row=88").
 inline constexpr const char* kProfileRowOption = "row";
+inline constexpr const char* kTargetSizeOption = "fit";
 
 // Takes the leading launcher options off the arguments. Unknown or malformed options are taken
 // off too and ignored, so a newer program never hands FFmpeg an option it does not know.

@@ -79,4 +79,9 @@ std::string pictureFitFilter(const std::string& sizeText, const std::string& asp
     return filter;
 }
 
+std::string boxScaleFilter(int width, int height) {
+    return "scale=w='min(" + std::to_string(width) + ",iw)':h='min(" + std::to_string(height) +
+           ",ih)':force_original_aspect_ratio=decrease:force_divisible_by=2";
+}
+
 } // namespace vidora

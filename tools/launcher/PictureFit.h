@@ -22,4 +22,8 @@ std::string originalFrameSize(const SourceFacts& source);
 // ("4:3", "1.7778"; empty: its pixels are square). Empty when the size or shape cannot be read.
 std::string pictureFitFilter(const std::string& sizeText, const std::string& aspectText);
 
+// The filter that scales a picture into a box of width x height keeping its shape, never
+// enlarging it and adding no bars; its sides stay even.
+std::string boxScaleFilter(int width, int height);
+
 } // namespace vidora

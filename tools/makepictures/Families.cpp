@@ -579,6 +579,7 @@ constexpr Family kFamilies[] = {
     {"Toshiba Gigabeat", drawGigabeat},
     {"Common Used Video Formats", drawVideoFormats},
     {"Common Used Audio Formats", drawAudioFormats},
+    {"Formats and Devices of Today", drawVideoFormats},
 };
 
 Drawing familyDrawing(std::string_view caption) {

@@ -56,6 +56,9 @@ public:
     void setJobStatus(int row, JobStatus status, const QString& detail) override {
         m_window.m_jobs.setStatus(row, status, detail);
     }
+    void setJobProgress(int row, int percent) override {
+        m_window.m_jobs.setProgress(row, percent);
+    }
     int selectedItemNumber() const override {
         return m_window.m_profileChooser->selectedItemNumber();
     }

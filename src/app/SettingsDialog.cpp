@@ -7,6 +7,7 @@
 #include "platform/Settings.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -14,7 +15,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QThread>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace vidora {
 
@@ -82,6 +85,15 @@ SettingsDialog::SettingsDialog(QWidget* parent) : QDialog(parent) {
     threadLayout->addWidget(m_threads);
     threadLayout->addWidget(threadRange);
     threadLayout->addStretch(1);
+    auto* jobsLabel = new QLabel(QStringLiteral("Jobs at once"), threadFrame);
+    m_jobsAtOnce = new QComboBox(threadFrame);
+    m_jobsAtOnce->setObjectName(QStringLiteral("JobsAtOnce"));
+    m_jobsAtOnce->addItem(QStringLiteral("Auto"), 0);
+    for (int jobs = 1; jobs <= std::max(QThread::idealThreadCount(), 1); ++jobs)
+        m_jobsAtOnce->addItem(QString::number(jobs), jobs);
+    jobsLabel->setBuddy(m_jobsAtOnce);
+    threadLayout->addWidget(jobsLabel);
+    threadLayout->addWidget(m_jobsAtOnce);
 
     QPushButton* okButton = button("Command1", QStringLiteral("OK"), this);
     okButton->setDefault(true);
@@ -112,6 +124,10 @@ void SettingsDialog::load() {
     (stored.overwrite ? m_overwrite : m_addNew)->setChecked(true);
     m_shutDown->setChecked(stored.shutDown);
     m_threads->setText(stored.threads);
+    // A count stored on a machine with more cores is shown as it is.
+    if (m_jobsAtOnce->findData(stored.jobsAtOnce) < 0)
+        m_jobsAtOnce->addItem(QString::number(stored.jobsAtOnce), stored.jobsAtOnce);
+    m_jobsAtOnce->setCurrentIndex(m_jobsAtOnce->findData(stored.jobsAtOnce));
 }
 
 SettingsFormValues SettingsDialog::values() const {
@@ -120,6 +136,7 @@ SettingsFormValues SettingsDialog::values() const {
     values.overwrite = !m_addNew->isChecked();
     values.shutDown = m_shutDown->isChecked();
     values.threads = m_threads->text();
+    values.jobsAtOnce = m_jobsAtOnce->currentData().toInt();
     return values;
 }
 

@@ -3,6 +3,7 @@
 #include <QDialog>
 
 class QCheckBox;
+class QComboBox;
 class QLineEdit;
 class QRadioButton;
 
@@ -34,6 +35,7 @@ private:
     QRadioButton* m_overwrite = nullptr;
     QCheckBox* m_shutDown = nullptr;
     QLineEdit* m_threads = nullptr;
+    QComboBox* m_jobsAtOnce = nullptr;
 };
 
 } // namespace vidora

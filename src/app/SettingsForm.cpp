@@ -12,6 +12,7 @@ SettingsFormValues loadSettingsForm(const Settings& settings) {
     values.overwrite = settings.overwriteExistingFiles();
     values.shutDown = settings.shutDownAfterRun();
     values.threads = settings.threadText();
+    values.jobsAtOnce = settings.jobsAtOnce();
     return values;
 }
 
@@ -26,6 +27,7 @@ SettingsSave saveSettingsForm(const Settings& settings, const SettingsFormValues
     settings.setOverwriteExistingFiles(values.overwrite);
     settings.setShutDownAfterRun(values.shutDown);
     settings.setThreadCount(threads);
+    settings.setJobsAtOnce(values.jobsAtOnce);
     return SettingsSave::Saved;
 }
 

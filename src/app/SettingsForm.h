@@ -12,6 +12,7 @@ struct SettingsFormValues {
     bool overwrite = false; // "Overwrite the existed file" chosen, else 'Add "New" after filename'
     bool shutDown = false;  // the shut-down box ticked
     QString threads;        // the threads box
+    int jobsAtOnce = 0;     // the "Jobs at once" choice: 0 for "Auto", else the count
 };
 
 // The highest thread count the dialog accepts.
@@ -27,7 +28,7 @@ enum class SettingsSave { Saved, ThreadError };
 // checked); otherwise the four settings are written in this order: the output folder (blanks
 // trimmed; one typed without its full path is stored inside the home folder), the existing-file
 // policy, the shut-down switch and the thread count (the box's
-// leading number, 0 when it has none).
+// leading number, 0 when it has none); then "Jobs at once".
 SettingsSave saveSettingsForm(const Settings& settings, const SettingsFormValues& values);
 
 } // namespace vidora

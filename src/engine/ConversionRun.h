@@ -34,12 +34,19 @@ public:
     virtual QString jobVideoTime(int row) const = 0;
     // Writes a job's status and, for a failed job, why.
     virtual void setJobStatus(int row, JobStatus status, const QString& reason) = 0;
+    // How far a job in progress is, in percent.
+    virtual void setJobProgress(int row, int percent) = 0;
     // The chooser's selected item number (0 for none) and its caption, read as a job starts.
     virtual int selectedItemNumber() const = 0;
     virtual QString selectedCaption() const = 0;
     // The ten option values, read afresh for every job; empty when the sheet lacks one.
     virtual std::optional<OptionValues> optionValues() const = 0;
 };
+
+// How many jobs run at once: the stored count (1 or more), or for "Auto" (0) what makes a batch
+// fastest: one per core for encoders that use one core, one per four cores (at least one) for
+// encoders that use several.
+int jobsAtOnceFor(int stored, bool severalCores, int cores);
 
 // How a run ended, for its closing message.
 struct RunSummary {
@@ -82,11 +89,19 @@ public:
     void run();
     // The Cancel button: the run stops its encoders and ends.
     void requestCancel();
+    // Ends one job as "Cancel" and goes on with the others: a running job's encoder is stopped
+    // and its output removed, a waiting job is skipped. False for a row that is neither.
+    bool stopJob(int row);
+    // Whether the row's job is in the encoder's hands, and whether it waits for its turn.
+    bool isJobRunning(int row) const;
+    bool isJobWaiting(int row) const;
     // The program ends during a run: the encoders are told to stop and the run ends without
     // a message or a completion step.
     void abandon();
     State state() const { return m_state; }
     bool isRunning() const;
+    // How many jobs are in the encoders' hands now.
+    int runningJobCount() const { return static_cast<int>(m_active.size()); }
     // The process id of the latest job's encoder; 0 when it could not be started or before the
     // first job.
     qint64 encoderProcessId() const;
@@ -132,17 +147,25 @@ private:
         // What the encoder says about its output: its private folder, the name it wrote.
         std::unique_ptr<EncoderReport> report;
         qint64 elapsedSeconds = 0;
+        int statsSlot = 0; // which statistics file its encoder writes (StatsFileName)
+        int limit = 1;     // how many jobs may run at once beside it
         ~ActiveJob();
     };
     void setState(State state);
+    // Starts the next jobs in list order while fewer run than they allow.
+    void startJobs();
     // Readies the job and starts its encoder; a job that cannot start has ended.
-    void startJob(int row);
+    void startJob(int row, int limit);
+    int freeStatsSlot() const;
+    // How many jobs may run at once with the next job, by the profile chosen now.
+    int jobsAtOnceNow() const;
+    void releaseOutput(const QString& output);
     // A job ready for its encoder, or why it cannot be converted.
-    std::variant<PreparedJob, QString> prepareJob(int row, const QString& input);
+    std::variant<PreparedJob, QString> prepareJob(int row, const QString& input, int statsSlot);
     QString outputFailure(const QString& output) const;
     bool isRunOutput(const QString& output) const;
-    // Waits until an encoder ends or a stop is asked for.
-    void waitForEncoders();
+    // Waits until a job ends or a stop is asked for.
+    void waitForJobEnd();
     void onEncoderEnded(ActiveJob& job);
     void stopEncoders();
     // The one place a job ends: its row, the counts and the total bar.
@@ -170,8 +193,13 @@ private:
     int m_converted = 0;
     int m_failed = 0;
     int m_cancelled = 0;
-    // The clip seconds of the jobs not yet started, for the run's time left.
-    double m_laterJobsSeconds = 0;
+    // The next row to start; the rows from it on wait for their turn.
+    int m_nextRow = 0;
+    // Waiting rows a person skipped.
+    QList<int> m_skipped;
+    // "Jobs at once" as stored (0: Auto) and the machine's cores.
+    int m_jobsSetting = 0;
+    int m_cores = 1;
 };
 
 } // namespace vidora

@@ -4,6 +4,7 @@
 #include "platform/Inifun.h"
 #include "platform/Paths.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace vidora {
@@ -18,6 +19,7 @@ const QString kProfileSection = QStringLiteral("Set");
 const QString kOutputFolderKey = QStringLiteral("outputfolder");
 const QString kExistingFileKey = QStringLiteral("existedfile");
 const QString kThreadKey = QStringLiteral("thread");
+const QString kJobsAtOnceKey = QStringLiteral("jobsatonce");
 const QString kShutDownKey = QStringLiteral("autoshut");
 const QString kProfileKey = QStringLiteral("profile");
 const QString kAddDownloadsKey = QStringLiteral("adddownloads");
@@ -56,6 +58,18 @@ bool Settings::overwriteExistingFiles() const {
 
 double Settings::threadCount() const {
     return readNumber(kThreadKey);
+}
+
+int Settings::jobsAtOnce() const {
+    const double stored = readNumber(kJobsAtOnceKey);
+    // Only a whole count of one or more is a count; anything else is "Auto".
+    if (stored < 1 || stored > 1024 || stored != static_cast<double>(static_cast<int>(stored)))
+        return 0;
+    return static_cast<int>(stored);
+}
+
+bool Settings::setJobsAtOnce(int jobs) const {
+    return write(kJobsAtOnceKey, QString::number(std::max(jobs, 0)));
 }
 
 QString Settings::threadText() const {

@@ -28,6 +28,9 @@ public:
     double threadCount() const;
     // The thread count exactly as stored, for showing it.
     QString threadText() const;
+    // How many jobs a run converts at once: a stored whole count from 1, or 0 for "Auto" (also
+    // for nothing stored and anything that is no such count).
+    int jobsAtOnce() const;
     // Whether the computer is powered off after a run: only a stored 1 says so.
     bool shutDownAfterRun() const;
     // The catalogue item number to select at start-up; 0 when none is stored or the stored
@@ -47,6 +50,7 @@ public:
     bool setShutDownAfterRun(bool shutDown) const;
     bool setAddDownloadsToJobList(bool add) const;
     bool setThreadCount(double threads) const;
+    bool setJobsAtOnce(int jobs) const;
     bool setProfileItemNumber(int itemNumber) const;
     bool setCaptureSound(const QString& name) const;
 

@@ -17,6 +17,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -27,6 +28,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <optional>
@@ -81,6 +83,9 @@ protected:
         return part<QRadioButton>(d, "Option2");
     }
     static QCheckBox* shutDown(const SettingsDialog& d) { return part<QCheckBox>(d, "Check1"); }
+    static QComboBox* jobsAtOnce(const SettingsDialog& d) {
+        return part<QComboBox>(d, "JobsAtOnce");
+    }
     static void click(const SettingsDialog& d, const char* button) {
         part<QPushButton>(d, button)->click();
     }
@@ -114,7 +119,12 @@ TEST_F(SettingsDialogTest, ShowsItsControlsWithTheirTexts) {
     for (const QLabel* label : dialog.findChildren<QLabel*>())
         labels << label->text();
     EXPECT_EQ(labels, (QStringList{"Output Folder", "Number of threads to use for",
-                                   "(0-8), 0 - Disable multi-thread"}));
+                                   "(0-8), 0 - Disable multi-thread", "Jobs at once"}));
+    // "Auto", then one count per core.
+    const int cores = std::max(QThread::idealThreadCount(), 1);
+    ASSERT_EQ(jobsAtOnce(dialog)->count(), 1 + cores);
+    EXPECT_EQ(jobsAtOnce(dialog)->itemText(0), QStringLiteral("Auto"));
+    EXPECT_EQ(jobsAtOnce(dialog)->itemText(cores), QString::number(cores));
     // Choosing one of the two options un-chooses the other.
     overwrite(dialog)->click();
     EXPECT_FALSE(addNew(dialog)->isChecked());
@@ -130,23 +140,27 @@ TEST_F(SettingsDialogTest, WithoutASettingsFileItShowsTheVideosFolderAndTheDefau
         EXPECT_TRUE(addNew(dialog)->isChecked()) << content;
         EXPECT_FALSE(shutDown(dialog)->isChecked()) << content;
         EXPECT_EQ(threadsBox(dialog)->text(), QString()) << content;
+        EXPECT_EQ(jobsAtOnce(dialog)->currentText(), QStringLiteral("Auto")) << content;
     }
 }
 
 TEST_F(SettingsDialogTest, AFullSettingsFileIsShownAsStored) {
     writeFile("[set]\noutputfolder= /home/me/My Films é \nexistedfile=2\nautoshut=1\n"
-              "thread=2.5abc\n");
+              "thread=2.5abc\njobsatonce=37\n");
     SettingsDialog dialog;
     EXPECT_EQ(folderBox(dialog)->text(), QStringLiteral("/home/me/My Films é"));
     EXPECT_TRUE(overwrite(dialog)->isChecked());
     EXPECT_TRUE(shutDown(dialog)->isChecked());
     EXPECT_EQ(threadsBox(dialog)->text(), QStringLiteral("2.5abc")) << "exactly as stored";
+    EXPECT_EQ(jobsAtOnce(dialog)->currentText(), QStringLiteral("37"))
+        << "a count from a machine with more cores is kept";
 
     // Values that are not the numbers asked for read as their defaults.
-    writeFile("[set]\nexistedfile=abc\nautoshut=yes\n");
+    writeFile("[set]\nexistedfile=abc\nautoshut=yes\njobsatonce=1.5\n");
     SettingsDialog second;
     EXPECT_TRUE(addNew(second)->isChecked());
     EXPECT_FALSE(shutDown(second)->isChecked());
+    EXPECT_EQ(jobsAtOnce(second)->currentText(), QStringLiteral("Auto"));
 }
 
 TEST_F(SettingsDialogTest, OkAtOnceWithoutAFileWritesTheFourKeysInOrder) {
@@ -156,7 +170,7 @@ TEST_F(SettingsDialogTest, OkAtOnceWithoutAFileWritesTheFourKeysInOrder) {
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(fileBytes(), "[set]\noutputfolder=" + m_person.videos().toUtf8() +
-                               "\nexistedfile=0\nautoshut=0\nthread=0\n");
+                               "\nexistedfile=0\nautoshut=0\nthread=0\njobsatonce=0\n");
     EXPECT_TRUE(m_messages.shown.isEmpty());
 }
 
@@ -166,15 +180,17 @@ TEST_F(SettingsDialogTest, OkStoresWhatThePersonChanged) {
     overwrite(dialog)->click();
     shutDown(dialog)->click();
     threadsBox(dialog)->setText(QStringLiteral("4"));
+    jobsAtOnce(dialog)->setCurrentIndex(1);
     click(dialog, "Command1");
     EXPECT_EQ(fileBytes(), "[set]\noutputfolder=/srv/it's a \"film\" folder\nexistedfile=1\n"
-                           "autoshut=1\nthread=4\n");
+                           "autoshut=1\nthread=4\njobsatonce=1\n");
     // The next opening shows what was stored.
     SettingsDialog again;
     EXPECT_EQ(folderBox(again)->text(), QStringLiteral("/srv/it's a \"film\" folder"));
     EXPECT_TRUE(overwrite(again)->isChecked());
     EXPECT_TRUE(shutDown(again)->isChecked());
     EXPECT_EQ(threadsBox(again)->text(), QStringLiteral("4"));
+    EXPECT_EQ(jobsAtOnce(again)->currentText(), QStringLiteral("1"));
 }
 
 TEST_F(SettingsDialogTest, OnlyTheUpperThreadLimitIsChecked) {

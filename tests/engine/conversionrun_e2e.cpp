@@ -43,6 +43,7 @@ struct Job {
     QString length; // the file's full length; empty: the probe found none
     QString status;
     QString detail;
+    QList<int> progress; // every percent the run told
 };
 
 class FakeContext : public RunContext {
@@ -61,6 +62,7 @@ public:
         if (!status.isEmpty())
             statusLog << QStringLiteral("%1:%2").arg(row).arg(status);
     }
+    void setJobProgress(int row, int percent) override { jobs[row].progress << percent; }
     int selectedItemNumber() const override { return itemNumber; }
     QString selectedCaption() const override {
         const ProfileRow* row = Catalogue::row(Catalogue::profileIndex(itemNumber));
@@ -86,6 +88,8 @@ protected:
         ASSERT_TRUE(
             test::copyExecutable(kFakeEncoder, m_program.filePath(QStringLiteral("fp.dll"))));
         setting(QStringLiteral("outputfolder"), m_outputs.path());
+        // One job at a time unless a test asks for more.
+        setting(QStringLiteral("jobsatonce"), QStringLiteral("1"));
         context.choose(1); // "Apple iPad MPEG-4 Movie(*.mp4)"
         connect();
     }
@@ -732,4 +736,103 @@ TEST_F(Run, TheTimeLeftFollowsThePaceOfTheJob) {
     // the later ones to go, at a third of real time.
     EXPECT_EQ(left.mid(1, 3), (QStringList{"", "", "0:00:06 (all jobs 0:00:24)"}));
     EXPECT_EQ(left.last(), QString()) << "the estimate goes with the run";
+}
+
+TEST(JobsAtOnce, AutoFollowsTheEncoderAndTheCoresAStoredCountIsKept) {
+    EXPECT_EQ(jobsAtOnceFor(0, false, 2), 2);
+    EXPECT_EQ(jobsAtOnceFor(0, true, 2), 1);
+    EXPECT_EQ(jobsAtOnceFor(0, true, 8), 2);
+    EXPECT_EQ(jobsAtOnceFor(0, false, 0), 1);
+    EXPECT_EQ(jobsAtOnceFor(3, true, 8), 3);
+    EXPECT_EQ(jobsAtOnceFor(1, false, 8), 1);
+    const ProfileIndex video{1};
+    EXPECT_TRUE(usesSeveralCores(video, QStringLiteral("x264")));
+    EXPECT_FALSE(usesSeveralCores(video, QStringLiteral("xvid")));
+    EXPECT_FALSE(usesSeveralCores(video, QStringLiteral("mpeg4")));
+}
+
+TEST_F(Run, TwoAtOnceKeepToTheSettingEachRowMovesAndStoppingOneLeavesTheOthers) {
+    setting(QStringLiteral("jobsatonce"), QStringLiteral("2"));
+    run.setProgressInterval(kFastTickMs);
+    addJobs({QStringLiteral("wait1.avi"), QStringLiteral("wait2.avi"), QStringLiteral("c.avi"),
+             QStringLiteral("d.avi")});
+    int mostAtOnce = 0;
+    QObject::connect(&run, &ConversionRun::stateChanged, [&](ConversionRun::State) {
+        mostAtOnce = std::max(mostAtOnce, run.runningJobCount());
+    });
+    bool firstStopped = false;
+    bool othersWentOn = false;
+    QTimer act;
+    act.setInterval(5);
+    QObject::connect(&act, &QTimer::timeout, [&] {
+        if (!firstStopped && !context.jobs[0].progress.isEmpty() &&
+            !context.jobs[1].progress.isEmpty()) {
+            firstStopped = true;
+            EXPECT_TRUE(run.stopJob(0));
+            EXPECT_EQ(context.jobs[0].status, QStringLiteral("Cancel"));
+            EXPECT_TRUE(run.isJobRunning(1));
+        } else if (firstStopped && !othersWentOn && context.jobs[2].status == u"OK" &&
+                   context.jobs[3].status == u"OK") {
+            othersWentOn = true;
+            EXPECT_TRUE(run.isJobRunning(1)) << "the second job converts on meanwhile";
+            EXPECT_TRUE(run.stopJob(1));
+        }
+    });
+    act.start();
+    // The bound of the whole run: a job that never stops cancels it.
+    QTimer::singleShot(20000, &run, [&] { run.requestCancel(); });
+    run.run();
+    EXPECT_TRUE(othersWentOn);
+    EXPECT_EQ(mostAtOnce, 2);
+    EXPECT_EQ(statuses(), (QStringList{"Cancel", "Cancel", "OK", "OK"}));
+    EXPECT_EQ(ends, QStringList{"completed: Conversion completed!\n2 converted, 0 failed, "
+                                "2 cancelled."});
+    // Each row showed its own job's progress: the stand-in's 1 s of 3.
+    EXPECT_TRUE(context.jobs[0].progress.contains(33));
+    EXPECT_TRUE(context.jobs[1].progress.contains(33));
+    // Each job running beside another wrote its own statistics file.
+    EXPECT_TRUE(argumentsOf(QStringLiteral("wait1.avi")).last().endsWith(u"/curconvert.log"));
+    EXPECT_TRUE(argumentsOf(QStringLiteral("wait2.avi")).last().endsWith(u"/curconvert2.log"));
+    // The total counts every converted job once.
+    EXPECT_EQ(totals, (QList<int>{25, 50, 100, 0}));
+}
+
+TEST_F(Run, AWaitingJobSkippedNeverStarts) {
+    addJobs({QStringLiteral("wait1.avi"), QStringLiteral("b.avi"), QStringLiteral("c.avi")});
+    whenEncoding(QStringLiteral("wait1.avi"), [this] {
+        EXPECT_TRUE(run.isJobWaiting(1));
+        EXPECT_TRUE(run.stopJob(1));
+        EXPECT_FALSE(run.stopJob(1)) << "a skipped job is no longer waiting";
+        EXPECT_TRUE(run.stopJob(0));
+    });
+    run.run();
+    EXPECT_EQ(statuses(), (QStringList{"Cancel", "Cancel", "OK"}));
+    EXPECT_TRUE(argumentsOf(QStringLiteral("b.avi")).isEmpty());
+    EXPECT_TRUE(QFile::exists(output(QStringLiteral("c.mp4"))));
+    EXPECT_TRUE(desktop.requests.contains(u"folder: " + m_outputs.path()))
+        << "a run whose jobs were stopped one by one still completes";
+}
+
+TEST_F(Run, TwoJobsAtOnceNeverShareAnOutputNameUnderEitherPolicy) {
+    setting(QStringLiteral("jobsatonce"), QStringLiteral("2"));
+    QDir inputs(m_inputs.path());
+    ASSERT_TRUE(inputs.mkdir(QStringLiteral("one")) && inputs.mkdir(QStringLiteral("two")));
+    for (const char* policy : {"0", "1"}) {
+        SCOPED_TRACE(policy);
+        setting(QStringLiteral("existedfile"), QString::fromLatin1(policy));
+        context.jobs.clear();
+        addJobs({QStringLiteral("one/same.avi"), QStringLiteral("two/same.avi")});
+        int mostAtOnce = 0;
+        auto watch = QObject::connect(&run, &ConversionRun::stateChanged, [&] {
+            mostAtOnce = std::max(mostAtOnce, run.runningJobCount());
+        });
+        run.run();
+        QObject::disconnect(watch);
+        EXPECT_EQ(mostAtOnce, 2);
+        EXPECT_EQ(statuses(), (QStringList{"OK", "OK"}));
+        const QStringList written = QDir(m_outputs.path()).entryList(QDir::Files);
+        EXPECT_EQ(written.size(), 2) << written.join(u", ").toStdString();
+        for (const QString& name : written)
+            QFile::remove(output(name));
+    }
 }

@@ -90,6 +90,21 @@ TEST_F(SettingsTest, OnlyAWholeNumberNamesAProfile) {
     EXPECT_EQ(Settings(path()).profileItemNumber(), 7);
 }
 
+TEST_F(SettingsTest, JobsAtOnceIsAWholeCountOrAuto) {
+    const std::pair<const char*, int> cases[] = {{"2", 2},  {"16", 16}, {"0", 0},
+                                                 {"-3", 0}, {"1.5", 0}, {"abc", 0},
+                                                 {"", 0},   {"1e9", 1}, {"99999", 0}};
+    for (const auto& [stored, count] : cases) {
+        writeFile(QByteArray(QByteArray("[set]\njobsatonce=") + stored + "\n").constData());
+        EXPECT_EQ(Settings(path()).jobsAtOnce(), count) << stored;
+    }
+    const Settings settings(path());
+    ASSERT_TRUE(settings.setJobsAtOnce(3));
+    EXPECT_EQ(settings.jobsAtOnce(), 3);
+    ASSERT_TRUE(settings.setJobsAtOnce(-2));
+    EXPECT_EQ(settings.jobsAtOnce(), 0) << "nothing below Auto is stored";
+}
+
 TEST_F(SettingsTest, WritersStoreTheFileFormat) {
     const Settings settings(path());
     ASSERT_TRUE(settings.setOutputFolder(QStringLiteral("  /home/me/Videos é  ")));

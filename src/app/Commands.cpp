@@ -62,6 +62,13 @@ constexpr std::array<CommandRow, kCommandCount> kCommands{{
     {About,             "About",              "About",                     nullptr,
                         nullptr,              nullptr,
                         nullptr,   nullptr,        nullptr,        0},
+    // One job of a run ends "Cancel"; the others go on.
+    {StopThisJob,       "StopThisJob",        "Stop This Job",             nullptr,
+                        "StopThisJob1",       "Stop This Job",
+                        nullptr,   nullptr,        nullptr,        kNeedsRunningJob},
+    {SkipJob,           "SkipJob",            "Skip",                      nullptr,
+                        "SkipJob1",           "Skip",
+                        nullptr,   nullptr,        nullptr,        kNeedsWaitingJob},
 }};
 // clang-format on
 
@@ -86,9 +93,9 @@ const std::array<MainMenu, 4> kMainMenus{{
 }};
 
 const MenuLayout kJobListMenu{
-    ConvertNow,   kSeparator, PlaySelectedFile,   kSeparator,    VideoClip,
-    kSeparator,   AddFiles,   RemoveSelectedFile, ClearAllFiles, kSeparator,
-    CaptureVideo, kSeparator, ImportVideo,
+    ConvertNow, kSeparator,   StopThisJob, SkipJob,     kSeparator,         PlaySelectedFile,
+    kSeparator, VideoClip,    kSeparator,  AddFiles,    RemoveSelectedFile, ClearAllFiles,
+    kSeparator, CaptureVideo, kSeparator,  ImportVideo,
 };
 
 constexpr std::array<Command, 7> kButtonBar{
@@ -127,6 +134,10 @@ EnabledCommands enabledCommands(const WindowState& state) {
         holding |= kNeedsJob;
     if (!state.canUndo)
         holding |= kNeedsRemoval;
+    if (!state.selectedJobRunning)
+        holding |= kNeedsRunningJob;
+    if (!state.selectedJobWaiting)
+        holding |= kNeedsWaitingJob;
 
     EnabledCommands enabled;
     for (const CommandRow& row : kCommands)

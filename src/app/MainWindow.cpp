@@ -203,6 +203,8 @@ void MainWindow::buildMenus() {
     on(Command::HomePage, [] { OpenLink(homePageAddress()); });
     on(Command::SupportOnline, [] { OpenLink(supportPageAddress()); });
     on(Command::About, &MainWindow::showAbout);
+    on(Command::StopThisJob, &MainWindow::stopSelectedJob);
+    on(Command::SkipJob, &MainWindow::stopSelectedJob);
 
     // The Delete key removes the selected row while the list has the focus.
     auto* deleteRow = new QAction(m_jobListView);
@@ -221,10 +223,17 @@ void MainWindow::buildMenus() {
 
 void MainWindow::updateCommands() {
     // The list is locked exactly while a run goes on.
+    const int selected = selectedJobRow();
     const EnabledCommands enabled =
-        enabledCommands({m_jobs.isLocked(), m_prober.isBusy(), m_jobs.count(), m_jobs.canUndo()});
-    for (const CommandRow& row : commandRows())
-        action(row.command)->setEnabled(commandEnabled(enabled, row.command));
+        enabledCommands({m_jobs.isLocked(), m_prober.isBusy(), m_jobs.count(), m_jobs.canUndo(),
+                         m_run.isJobRunning(selected), m_run.isJobWaiting(selected)});
+    for (const CommandRow& row : commandRows()) {
+        const bool on = commandEnabled(enabled, row.command);
+        action(row.command)->setEnabled(on);
+        // The entries for one job of a run show only where they apply.
+        if (row.locks & (kNeedsRunningJob | kNeedsWaitingJob))
+            action(row.command)->setVisible(on);
+    }
     m_preview->setStartControlsEnabled(commandEnabled(enabled, Command::PlaySelectedFile));
 }
 
@@ -274,6 +283,8 @@ void MainWindow::connectRun() {
             messages().error(text);
     });
     connect(panel, &ProgressPanel::cancelRequested, &m_run, &ConversionRun::requestCancel);
+    connect(&m_run, &ConversionRun::jobEnded, this, &MainWindow::updateCommands);
+    connect(&m_run, &ConversionRun::stateChanged, this, &MainWindow::updateCommands);
 }
 
 void MainWindow::onRunningChanged(bool running) {
@@ -473,6 +484,11 @@ void MainWindow::wirePreview() {
     connect(m_preview, &PreviewArea::playClicked, this, &MainWindow::playSelectedFile);
 }
 
+void MainWindow::stopSelectedJob() {
+    m_run.stopJob(selectedJobRow());
+    updateCommands();
+}
+
 int MainWindow::selectedJobRow() const {
     if (m_jobs.count() == 0)
         return -1;
@@ -529,6 +545,11 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         auto* press = static_cast<QMouseEvent*>(event);
         if (press->button() != Qt::RightButton)
             break;
+        // The menu acts on the row it opens on.
+        if (const QModelIndex at = m_jobListView->indexAt(press->position().toPoint());
+            at.isValid())
+            m_jobListView->setCurrentIndex(at);
+        updateCommands();
         m_jobListMenu->popup(press->globalPosition().toPoint());
         return true;
     }

@@ -110,6 +110,8 @@ private:
     void wirePreview();
     // Play Selected File: the selected job (the first when none is selected) from its start.
     void playSelectedFile();
+    // The context menu's "Stop This Job" and "Skip": the selected row's job ends "Cancel".
+    void stopSelectedJob();
     // Video Clip and a double-click on a job: the trimming window, modal, for the selected job.
     void openTrimmingWindow();
     // The row the preview and the trimming window act on; -1 for an empty list.

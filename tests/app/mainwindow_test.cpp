@@ -72,10 +72,11 @@ TEST_F(MainWindowTest, MenusHoldTheirItemsShortcutsAndSeparators) {
               QKeySequence(QStringLiteral("Ctrl+N")));
     EXPECT_EQ(window.action(QStringLiteral("helphelp"))->shortcut(),
               QKeySequence(QStringLiteral("F1")));
-    EXPECT_EQ(shownCaptions(window.jobListMenu()),
-              (QStringList{"Convert Now!", "-", "Play Selected File", "-", "Video Clip", "-",
-                           "Add Files", "Remove Selected Item", "Clear All Items", "-",
-                           "Capture Video From DV", "-", "Import Video From Youtube"}));
+    EXPECT_EQ(
+        shownCaptions(window.jobListMenu()),
+        (QStringList{"Convert Now!", "-", "Stop This Job", "Skip", "-", "Play Selected File", "-",
+                     "Video Clip", "-", "Add Files", "Remove Selected Item", "Clear All Items", "-",
+                     "Capture Video From DV", "-", "Import Video From Youtube"}));
     // Both menus and the button hold one action per command; the context menu shows its own
     // caption and no key.
     EXPECT_EQ(window.action(QStringLiteral("RemoveSelectedItem")),
@@ -84,6 +85,11 @@ TEST_F(MainWindowTest, MenusHoldTheirItemsShortcutsAndSeparators) {
     EXPECT_TRUE(window.jobListMenu()->actions().contains(window.action(Command::AddFiles)));
     EXPECT_TRUE(menus[0]->menu()->actions().contains(window.action(Command::AddFiles)));
     EXPECT_EQ(window.action(QStringLiteral("nosuchitem")), nullptr);
+    // A job is stopped or skipped only during a run: outside one the entries are not shown.
+    for (const char* name : {"StopThisJob1", "SkipJob1"}) {
+        EXPECT_FALSE(window.action(QString::fromLatin1(name))->isVisible()) << name;
+        EXPECT_FALSE(window.action(QString::fromLatin1(name))->isEnabled()) << name;
+    }
 }
 
 TEST_F(MainWindowTest, OnlyCheckForUpdatesIsDisabledAndButtonsFollowTheirEntries) {

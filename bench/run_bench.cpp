@@ -58,6 +58,7 @@ public:
     QString jobVideoTime(int) const override { return m_end; }
     void setJobStatus(int, JobStatus status, const QString&) override { m_status = status; }
     void setJobProgress(int, int) override {}
+    JobStatus jobStatus(int) const override { return m_status; }
     int selectedItemNumber() const override { return Catalogue::itemNumber(kProfile); }
     QString selectedCaption() const override {
         return QString::fromLatin1(Catalogue::row(kProfile)->caption);

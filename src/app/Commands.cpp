@@ -69,6 +69,10 @@ constexpr std::array<CommandRow, kCommandCount> kCommands{{
     {SkipJob,           "SkipJob",            "Skip",                      nullptr,
                         "SkipJob1",           "Skip",
                         nullptr,   nullptr,        nullptr,        kNeedsWaitingJob},
+    // The next run converts the row again, also when it was converted before.
+    {ConvertAgain,      "ConvertAgain",       "Convert Again",             nullptr,
+                        "ConvertAgain1",      "Convert Again",
+                        nullptr,   nullptr,        nullptr,        kNeedsJob | kLockedByRun},
 }};
 // clang-format on
 
@@ -93,9 +97,9 @@ const std::array<MainMenu, 4> kMainMenus{{
 }};
 
 const MenuLayout kJobListMenu{
-    ConvertNow, kSeparator,   StopThisJob, SkipJob,     kSeparator,         PlaySelectedFile,
-    kSeparator, VideoClip,    kSeparator,  AddFiles,    RemoveSelectedFile, ClearAllFiles,
-    kSeparator, CaptureVideo, kSeparator,  ImportVideo,
+    ConvertNow,       kSeparator, StopThisJob,  SkipJob,    ConvertAgain, kSeparator,
+    PlaySelectedFile, kSeparator, VideoClip,    kSeparator, AddFiles,     RemoveSelectedFile,
+    ClearAllFiles,    kSeparator, CaptureVideo, kSeparator, ImportVideo,
 };
 
 constexpr std::array<Command, 7> kButtonBar{

@@ -28,8 +28,9 @@ enum class Command {
     About,
     StopThisJob,
     SkipJob,
+    ConvertAgain,
 };
-inline constexpr int kCommandCount = static_cast<int>(Command::SkipJob) + 1;
+inline constexpr int kCommandCount = static_cast<int>(Command::ConvertAgain) + 1;
 
 // What keeps a command from being offered; a command is enabled when none of its locks holds.
 enum CommandLock : unsigned {

@@ -56,6 +56,7 @@ public:
     void setJobStatus(int row, JobStatus status, const QString& detail) override {
         m_window.m_jobs.setStatus(row, status, detail);
     }
+    JobStatus jobStatus(int row) const override { return m_window.m_jobs.status(row); }
     void setJobProgress(int row, int percent) override {
         m_window.m_jobs.setProgress(row, percent);
     }
@@ -205,6 +206,7 @@ void MainWindow::buildMenus() {
     on(Command::About, &MainWindow::showAbout);
     on(Command::StopThisJob, &MainWindow::stopSelectedJob);
     on(Command::SkipJob, &MainWindow::stopSelectedJob);
+    on(Command::ConvertAgain, &MainWindow::convertSelectedAgain);
 
     // The Delete key removes the selected row while the list has the focus.
     auto* deleteRow = new QAction(m_jobListView);
@@ -423,6 +425,7 @@ void MainWindow::load() {
     m_propertySheet->setChoiceToolTips(true);
 
     m_preview->showPicture(AppFolder() + QStringLiteral("loading.jpg"));
+    m_jobStore.restore();
 }
 
 void MainWindow::recoverCutOffRecordings() {
@@ -482,6 +485,12 @@ void MainWindow::wirePreview() {
     m_previewPlayer = std::make_unique<PreviewPlayer>(*m_previewState, mainWindowOptionTexts());
     connectPreview(m_preview, m_previewPlayer.get());
     connect(m_preview, &PreviewArea::playClicked, this, &MainWindow::playSelectedFile);
+}
+
+void MainWindow::convertSelectedAgain() {
+    const int row = selectedJobRow();
+    if (row >= 0 && !m_run.isRunning())
+        m_jobs.setStatus(row, JobStatus::None, QString());
 }
 
 void MainWindow::stopSelectedJob() {

@@ -175,9 +175,17 @@ void ConversionRun::run() {
     m_stopRequest = StopRequest::None;
     m_converted = m_failed = m_cancelled = 0;
     setState(State::Preparing);
+    // A run converts the rows not yet converted; when every row is, it converts them all again.
     // Statuses and reasons of an earlier run would read as this run's.
+    m_doneBefore.clear();
     for (int row = 0; row < m_context.jobCount(); ++row)
-        m_context.setJobStatus(row, JobStatus::None, QString());
+        if (m_context.jobStatus(row) == JobStatus::Succeeded)
+            m_doneBefore.append(row);
+    if (m_doneBefore.size() == m_context.jobCount())
+        m_doneBefore.clear();
+    for (int row = 0; row < m_context.jobCount(); ++row)
+        if (!m_doneBefore.contains(row))
+            m_context.setJobStatus(row, JobStatus::None, QString());
     emit panelVisibleChanged(true);
     emit busyChanged(true);
 
@@ -221,7 +229,7 @@ void ConversionRun::run() {
 void ConversionRun::startJobs() {
     while (m_stopRequest == StopRequest::None && m_nextRow < m_context.jobCount()) {
         const int row = m_nextRow;
-        if (m_skipped.contains(row)) {
+        if (m_skipped.contains(row) || m_doneBefore.contains(row)) {
             ++m_nextRow;
             continue;
         }
@@ -434,7 +442,7 @@ bool ConversionRun::isJobRunning(int row) const {
 
 bool ConversionRun::isJobWaiting(int row) const {
     return isRunning() && m_stopRequest == StopRequest::None && row >= m_nextRow &&
-           row < m_context.jobCount() && !m_skipped.contains(row);
+           row < m_context.jobCount() && !m_skipped.contains(row) && !m_doneBefore.contains(row);
 }
 
 bool ConversionRun::stopJob(int row) {
@@ -526,7 +534,8 @@ void ConversionRun::endJob(int row, JobOutcome outcome, const QString& reason) {
         ++m_converted;
         emit trackProgressChanged(100);
         emit timeLeftTextChanged(QString());
-        emit totalProgressChanged(totalPercent(m_converted, m_context.jobCount()));
+        emit totalProgressChanged(totalPercent(
+            m_converted, m_context.jobCount() - static_cast<int>(m_doneBefore.size())));
         break;
     case JobOutcome::Failed:
         ++m_failed;
@@ -591,7 +600,7 @@ void ConversionRun::onProgressTick() {
         // The clip seconds of the jobs not yet started, for the run's time left.
         double laterSeconds = 0;
         for (int row = m_nextRow; row < m_context.jobCount(); ++row)
-            if (!m_skipped.contains(row))
+            if (!m_skipped.contains(row) && !m_doneBefore.contains(row))
                 laterSeconds += clipSeconds(m_context, row);
         const double clip = duration;
         const auto jobLeft = secondsLeft(encoded, each->elapsedSeconds, clip, clip - encoded);

@@ -32,6 +32,7 @@ public:
     virtual QString jobEnd(int row) const = 0;
     // The file's full length as the probe found it (a job time text; empty when unknown).
     virtual QString jobVideoTime(int row) const = 0;
+    virtual JobStatus jobStatus(int row) const = 0;
     // Writes a job's status and, for a failed job, why.
     virtual void setJobStatus(int row, JobStatus status, const QString& reason) = 0;
     // How far a job in progress is, in percent.
@@ -197,6 +198,8 @@ private:
     int m_nextRow = 0;
     // Waiting rows a person skipped.
     QList<int> m_skipped;
+    // Rows converted by an earlier run, which this one leaves as they are.
+    QList<int> m_doneBefore;
     // "Jobs at once" as stored (0: Auto) and the machine's cores.
     int m_jobsSetting = 0;
     int m_cores = 1;

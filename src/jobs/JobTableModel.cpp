@@ -41,6 +41,8 @@ QString JobTableModel::statusText(JobStatus status) {
         return QStringLiteral("Fail");
     case JobStatus::Cancelled:
         return QStringLiteral("Cancel");
+    case JobStatus::Missing:
+        return QStringLiteral("Missing");
     }
     return {};
 }

@@ -72,11 +72,11 @@ TEST_F(MainWindowTest, MenusHoldTheirItemsShortcutsAndSeparators) {
               QKeySequence(QStringLiteral("Ctrl+N")));
     EXPECT_EQ(window.action(QStringLiteral("helphelp"))->shortcut(),
               QKeySequence(QStringLiteral("F1")));
-    EXPECT_EQ(
-        shownCaptions(window.jobListMenu()),
-        (QStringList{"Convert Now!", "-", "Stop This Job", "Skip", "-", "Play Selected File", "-",
-                     "Video Clip", "-", "Add Files", "Remove Selected Item", "Clear All Items", "-",
-                     "Capture Video From DV", "-", "Import Video From Youtube"}));
+    EXPECT_EQ(shownCaptions(window.jobListMenu()),
+              (QStringList{"Convert Now!", "-", "Stop This Job", "Skip", "Convert Again", "-",
+                           "Play Selected File", "-", "Video Clip", "-", "Add Files",
+                           "Remove Selected Item", "Clear All Items", "-", "Capture Video From DV",
+                           "-", "Import Video From Youtube"}));
     // Both menus and the button hold one action per command; the context menu shows its own
     // caption and no key.
     EXPECT_EQ(window.action(QStringLiteral("RemoveSelectedItem")),

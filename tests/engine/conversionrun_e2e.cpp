@@ -44,6 +44,7 @@ struct Job {
     QString status;
     QString detail;
     QList<int> progress; // every percent the run told
+    JobStatus jobStatus = JobStatus::None;
 };
 
 class FakeContext : public RunContext {
@@ -57,11 +58,13 @@ public:
     void setJobStatus(int row, JobStatus jobStatus, const QString& detail) override {
         const QString status = JobTableModel::statusText(jobStatus);
         jobs[row].status = status;
+        jobs[row].jobStatus = jobStatus;
         jobs[row].detail = detail;
         // The run's first step clears every row; the log keeps what comes after.
         if (!status.isEmpty())
             statusLog << QStringLiteral("%1:%2").arg(row).arg(status);
     }
+    JobStatus jobStatus(int row) const override { return jobs[row].jobStatus; }
     void setJobProgress(int row, int percent) override { jobs[row].progress << percent; }
     int selectedItemNumber() const override { return itemNumber; }
     QString selectedCaption() const override {
@@ -835,4 +838,27 @@ TEST_F(Run, TwoJobsAtOnceNeverShareAnOutputNameUnderEitherPolicy) {
         for (const QString& name : written)
             QFile::remove(output(name));
     }
+}
+
+TEST_F(Run, ARunConvertsTheRowsNotYetConvertedAndAMissingFileFailsItsRow) {
+    addJobs({QStringLiteral("a.avi"), QStringLiteral("fail.avi"), QStringLiteral("c.avi")});
+    run.run();
+    ASSERT_EQ(statuses(), (QStringList{"OK", "Fail", "OK"}));
+    // The failed row's file is fixed; a restored row whose file has gone comes after it.
+    context.jobs[1].path = input(QStringLiteral("b.avi"));
+    context.jobs.emplace_back(m_inputs.filePath(QStringLiteral("gone.avi")));
+    context.setJobStatus(3, JobStatus::Missing, QString());
+    context.statusLog.clear();
+    totals.clear();
+    run.run();
+    EXPECT_EQ(context.statusLog, (QStringList{"1:Processing", "1:OK", "3:Fail"}));
+    EXPECT_EQ(context.jobs[3].detail, QStringLiteral("The file is no longer there"));
+    // The total counts only this run's jobs.
+    EXPECT_EQ(totals.first(), 50);
+    // Every row converted: the next run converts them all again.
+    context.jobs.pop_back();
+    context.statusLog.clear();
+    run.run();
+    EXPECT_EQ(context.statusLog.size(), 6);
+    EXPECT_EQ(statuses(), (QStringList{"OK", "OK", "OK"}));
 }

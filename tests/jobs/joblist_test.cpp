@@ -251,7 +251,8 @@ TEST(JobTableModel, OnlyTheTableTurnsAStatusIntoWords) {
                                                        {JobStatus::Processing, "Processing"},
                                                        {JobStatus::Succeeded, "OK"},
                                                        {JobStatus::Failed, "Fail"},
-                                                       {JobStatus::Cancelled, "Cancel"}};
+                                                       {JobStatus::Cancelled, "Cancel"},
+                                                       {JobStatus::Missing, "Missing"}};
     JobList list;
     list.append("/v/a.avi");
     JobTableModel model(&list);

@@ -257,8 +257,22 @@ void MainWindow::connectRun() {
     connect(&m_run, &ConversionRun::totalProgressChanged, panel, &ProgressPanel::setTotalPercent);
     connect(&m_run, &ConversionRun::totalProgressChanged, this, [this](int percent) {
         // The title shows how far the run is, also when the window is minimised or covered.
-        if (m_run.isRunning())
+        m_runPercent = percent;
+        if (m_run.isRunning() && !m_run.isPaused())
             setWindowTitle(QStringLiteral("%1% - Vidora").arg(percent));
+    });
+    connect(panel, &ProgressPanel::pauseToggled, this, [this](bool pause) {
+        if (pause)
+            m_run.pause();
+        else
+            m_run.resume();
+    });
+    connect(&m_run, &ConversionRun::pausedChanged, this, [this, panel](bool paused) {
+        panel->setPaused(paused);
+        if (!m_run.isRunning())
+            return;
+        setWindowTitle(paused ? QStringLiteral("Paused - Vidora")
+                              : QStringLiteral("%1% - Vidora").arg(m_runPercent));
     });
     connect(&m_run, &ConversionRun::trackProgressChanged, panel, &ProgressPanel::setJobPercent);
     connect(&m_run, &ConversionRun::jobCaptionChanged, panel, &ProgressPanel::setJobCaption);

@@ -134,6 +134,7 @@ private:
     std::unique_ptr<RunContextOfWindow> m_runContext;
     ConversionRun m_run;
     CommandActions m_actions{};
+    int m_runPercent = 0; // the run's total, for the title
     ButtonBar* m_buttonBar = nullptr;
     QGroupBox* m_videoList = nullptr;
     QTreeView* m_jobListView = nullptr;

@@ -144,6 +144,35 @@ void ConversionRun::requestCancel() {
     emit cancelRequested();
 }
 
+bool ConversionRun::pause() {
+    if (!isRunning() || m_state == State::Stopping || m_stopRequest != StopRequest::None)
+        return false;
+    if (m_paused)
+        return true;
+    for (const auto& job : m_active)
+        job->encoder->pause();
+    m_progressTimer.stop();
+    setPaused(true);
+    return true;
+}
+
+void ConversionRun::resume() {
+    if (!m_paused)
+        return;
+    for (const auto& job : m_active)
+        job->encoder->resume();
+    if (!m_active.empty())
+        m_progressTimer.start();
+    setPaused(false);
+}
+
+void ConversionRun::setPaused(bool paused) {
+    if (m_paused == paused)
+        return;
+    m_paused = paused;
+    emit pausedChanged(paused);
+}
+
 void ConversionRun::abandon() {
     if (!isRunning())
         return;
@@ -207,7 +236,7 @@ void ConversionRun::run() {
     // The next job starts, in list order, while fewer run than it allows.
     while (m_stopRequest == StopRequest::None) {
         startJobs();
-        if (m_active.empty() && m_nextRow >= m_context.jobCount())
+        if (m_active.empty() && !m_paused && m_nextRow >= m_context.jobCount())
             break;
         waitForJobEnd();
     }
@@ -227,7 +256,7 @@ void ConversionRun::run() {
 }
 
 void ConversionRun::startJobs() {
-    while (m_stopRequest == StopRequest::None && m_nextRow < m_context.jobCount()) {
+    while (!m_paused && m_stopRequest == StopRequest::None && m_nextRow < m_context.jobCount()) {
         const int row = m_nextRow;
         if (m_skipped.contains(row) || m_doneBefore.contains(row)) {
             ++m_nextRow;
@@ -299,6 +328,8 @@ void ConversionRun::startJob(int row, int limit) {
     const QString folder = statsFolder();
     clearStatistics(StatsFileName(folder, slot));
     job->encoder = std::make_unique<ToolProcess>();
+    // Its own process group: a pause stops it and the FFmpeg it runs, never this program.
+    job->encoder->setOwnProcessGroup(true);
     job->encoder->setWorkingDirectory(folder);
     const EncoderCommand& command = job->prepared.command;
     ActiveJob* started = job.get();
@@ -315,7 +346,8 @@ void ConversionRun::startJob(int row, int limit) {
     connect(started->encoder.get(), &ToolProcess::finished, this,
             [this, started] { onEncoderEnded(*started); });
     m_active.push_back(std::move(job));
-    m_progressTimer.start();
+    if (!m_paused)
+        m_progressTimer.start();
     setState(State::Encoding);
 }
 
@@ -426,11 +458,12 @@ void ConversionRun::releaseOutput(const QString& output) {
 }
 
 void ConversionRun::waitForJobEnd() {
-    // Woken by a job's end or by a stop; timers and handlers run meanwhile.
-    if (m_active.empty() || m_stopRequest != StopRequest::None)
+    // Woken by a job's end, a resume or a stop; timers and handlers run meanwhile.
+    if ((m_active.empty() && !m_paused) || m_stopRequest != StopRequest::None)
         return;
     QEventLoop wait;
     connect(this, &ConversionRun::jobEnded, &wait, &QEventLoop::quit);
+    connect(this, &ConversionRun::pausedChanged, &wait, &QEventLoop::quit);
     connect(this, &ConversionRun::cancelRequested, &wait, &QEventLoop::quit);
     wait.exec();
 }
@@ -526,7 +559,7 @@ void ConversionRun::endJob(int row, JobOutcome outcome, const QString& reason) {
         disconnect(job->encoder.get(), nullptr, this, nullptr);
         job->encoder.release()->deleteLater();
     }
-    if (m_active.empty())
+    if (m_active.empty() || m_paused)
         m_progressTimer.stop();
     m_context.setJobStatus(row, statusOf(outcome), reason);
     switch (outcome) {
@@ -556,6 +589,7 @@ void ConversionRun::endJob(int row, JobOutcome outcome, const QString& reason) {
 
 void ConversionRun::endRun(RunSummary::Ending ending) {
     m_progressTimer.stop();
+    setPaused(false);
     if (ending == RunSummary::Ending::Completed)
         emit totalProgressChanged(100);
     emit busyChanged(false);

@@ -90,6 +90,11 @@ public:
     void run();
     // The Cancel button: the run stops its encoders and ends.
     void requestCancel();
+    // The Pause button: every encoder stops where it is (its process group is stopped), no job
+    // starts and the clock stands still, until resume. False when there is no run to pause.
+    bool pause();
+    void resume();
+    bool isPaused() const { return m_paused; }
     // Ends one job as "Cancel" and goes on with the others: a running job's encoder is stopped
     // and its output removed, a waiting job is skipped. False for a row that is neither.
     bool stopJob(int row);
@@ -123,6 +128,7 @@ signals:
     // The estimate of the time left; empty while there is none.
     void timeLeftTextChanged(const QString& text);
     void cancelRequested();
+    void pausedChanged(bool paused);
     // A job has ended: how, and for a failed one why.
     void jobEnded(int row, JobOutcome outcome, const QString& reason);
     // The run has ended, or could not start. Emitted before the completion step opens the
@@ -190,6 +196,7 @@ private:
     QStringList m_runOutputs;
     double m_threads = 0;
     qint64 m_lastEncoderProcessId = 0;
+    void setPaused(bool paused);
     // This run's outcomes so far.
     int m_converted = 0;
     int m_failed = 0;
@@ -201,6 +208,7 @@ private:
     // Rows converted by an earlier run, which this one leaves as they are.
     QList<int> m_doneBefore;
     // "Jobs at once" as stored (0: Auto) and the machine's cores.
+    bool m_paused = false;
     int m_jobsSetting = 0;
     int m_cores = 1;
 };

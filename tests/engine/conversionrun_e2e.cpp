@@ -9,8 +9,11 @@
 #include "profiles/Catalogue.h"
 #include "profiles/OptionSets.h"
 #include "profiles/OptionSheet.h"
+#include "support/EventLoop.h"
 #include "support/HomeGuard.h"
+#include "support/Media.h"
 #include "support/PersonFolders.h"
+#include "support/Processes.h"
 #include "support/ProgramFolder.h"
 #include "support/QtPrinters.h"
 #include "support/Recorders.h"
@@ -18,6 +21,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -46,6 +50,26 @@ struct Job {
     QList<int> progress; // every percent the run told
     JobStatus jobStatus = JobStatus::None;
 };
+
+// The state letter /proc tells of a process ('T' when stopped); '?' when it is gone.
+char processState(qint64 pid) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return '?';
+    const QByteArray text = stat.readAll();
+    // The name in parentheses may hold blanks: the state follows its closing parenthesis.
+    const qsizetype close = text.lastIndexOf(')');
+    return close >= 0 && close + 2 < text.size() ? text.at(close + 2) : '?';
+}
+
+// The bytes of every file below a folder.
+qint64 bytesBelow(const QString& folder) {
+    qint64 total = 0;
+    QDirIterator files(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (files.hasNext())
+        total += files.nextFileInfo().size();
+    return total;
+}
 
 class FakeContext : public RunContext {
 public:
@@ -861,4 +885,96 @@ TEST_F(Run, ARunConvertsTheRowsNotYetConvertedAndAMissingFileFailsItsRow) {
     run.run();
     EXPECT_EQ(context.statusLog.size(), 6);
     EXPECT_EQ(statuses(), (QStringList{"OK", "OK", "OK"}));
+}
+
+TEST_F(Run, APauseStopsTheEncoderAndStartsNoJobUntilResume) {
+    addJobs({QStringLiteral("wait1.avi"), QStringLiteral("c.avi")});
+    QStringList seen;
+    whenEncoding(QStringLiteral("wait1.avi"), [&] {
+        const qint64 encoder = run.encoderProcessId();
+        ASSERT_TRUE(run.pause());
+        EXPECT_TRUE(run.isPaused());
+        EXPECT_TRUE(test::waitFor([&] { return processState(encoder) == 'T'; }, 5000));
+        // Stopping the paused job ends it; the next one waits for the resume.
+        EXPECT_TRUE(run.stopJob(0));
+        EXPECT_FALSE(test::processRuns(encoder));
+        seen << context.jobs[0].status << context.jobs[1].status;
+        EXPECT_TRUE(run.isJobWaiting(1));
+        QTimer::singleShot(0, &run, [&] {
+            seen << context.jobs[1].status;
+            run.resume();
+        });
+    });
+    QTimer::singleShot(20000, &run, [&] { run.requestCancel(); });
+    run.run();
+    EXPECT_EQ(seen, (QStringList{"Cancel", "", ""}));
+    EXPECT_EQ(statuses(), (QStringList{"Cancel", "OK"}));
+    EXPECT_FALSE(run.isPaused());
+}
+
+TEST_F(Run, ACancelWhilePausedEndsThePausedEncoders) {
+    setting(QStringLiteral("jobsatonce"), QStringLiteral("2"));
+    addJobs({QStringLiteral("wait1.avi"), QStringLiteral("wait2.avi")});
+    QList<qint64> encoders;
+    QObject::connect(&run, &ConversionRun::stateChanged, [&](ConversionRun::State state) {
+        if (state != ConversionRun::State::Encoding)
+            return;
+        encoders << run.encoderProcessId();
+        if (encoders.size() == 2) {
+            ASSERT_TRUE(run.pause());
+            run.requestCancel();
+        }
+    });
+    run.run();
+    ASSERT_EQ(encoders.size(), 2);
+    for (const qint64 encoder : encoders)
+        EXPECT_FALSE(test::processRuns(encoder));
+    EXPECT_EQ(statuses(), (QStringList{"Cancel", "Cancel"}));
+    EXPECT_FALSE(run.isPaused());
+}
+
+// The real encoder: a pause stops fp.dll and its FFmpeg, the output stands still, and a resume
+// lets it grow again.
+TEST_F(Run, ThePausedRealEncoderAndItsFFmpegStandStill) {
+    ASSERT_TRUE(QFile::remove(m_program.filePath(QStringLiteral("fp.dll"))));
+    ASSERT_TRUE(QFile::link(QStringLiteral(VIDORA_PROGRAM_DIR "/fp.dll"),
+                            m_program.filePath(QStringLiteral("fp.dll"))));
+    const QString clip = m_inputs.filePath(QStringLiteral("long clip é.avi"));
+    QString error;
+    ASSERT_TRUE(test::generateClip(clip, 40, QStringLiteral("640x480"), &error))
+        << error.toStdString();
+    context.jobs.emplace_back(clip, QStringLiteral("0:00:00"), QStringLiteral("0:00:40"));
+    context.jobs.back().length = QStringLiteral("0:00:40");
+    bool checked = false;
+    whenEncoding(QStringLiteral("long clip"), [&] {
+        QTimer::singleShot(0, &run, [&] {
+            const qint64 encoder = run.encoderProcessId();
+            // The output has begun.
+            ASSERT_TRUE(test::waitFor([&] { return bytesBelow(m_outputs.path()) > 0; }, 30000));
+            ASSERT_TRUE(run.pause());
+            QList<qint64> ffmpeg;
+            ASSERT_TRUE(test::waitFor(
+                [&] {
+                    ffmpeg = test::childProcesses(encoder);
+                    return processState(encoder) == 'T' && !ffmpeg.isEmpty() &&
+                           std::all_of(ffmpeg.cbegin(), ffmpeg.cend(),
+                                       [](qint64 pid) { return processState(pid) == 'T'; });
+                },
+                5000));
+            const qint64 paused = bytesBelow(m_outputs.path());
+            // Three seconds in which the output must not change.
+            EXPECT_FALSE(
+                test::waitFor([&] { return bytesBelow(m_outputs.path()) != paused; }, 3000));
+            run.resume();
+            EXPECT_NE(processState(encoder), 'T');
+            EXPECT_TRUE(
+                test::waitFor([&] { return bytesBelow(m_outputs.path()) > paused; }, 30000));
+            checked = true;
+            run.requestCancel();
+        });
+    });
+    QTimer::singleShot(120000, &run, [&] { run.requestCancel(); });
+    run.run();
+    EXPECT_TRUE(checked);
+    EXPECT_EQ(statuses(), QStringList{"Cancel"});
 }

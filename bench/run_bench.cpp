@@ -43,6 +43,9 @@ public:
     void openFolder(const QString&) override {}
     void openUrl(const QString&) override {}
     void powerOff() override {}
+    void suspend() override {}
+    void inhibitSleep(const QString&) override {}
+    void allowSleep() override {}
 };
 
 class OneJob : public RunContext {

@@ -290,9 +290,14 @@ void MainWindow::connectRun() {
         case RunSummary::Ending::Cancelled:
             break;
         }
-        // A person working in another window learns of the end from the desktop.
-        if (!isActiveWindow())
+        // A person working in another window learns of the end from the desktop; one who asked
+        // the program to end when done learns it there too, and no message waits for a click.
+        if (!isActiveWindow() || summary.quitProgram)
             notifications().notify(QStringLiteral("Vidora"), text);
+        if (summary.quitProgram) {
+            QTimer::singleShot(0, this, [this] { close(); });
+            return;
+        }
         if (summary.ending == RunSummary::Ending::Completed)
             messages().information(text);
         else

@@ -6,7 +6,6 @@
 #include "platform/Messages.h"
 #include "platform/Settings.h"
 
-#include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -67,11 +66,18 @@ SettingsDialog::SettingsDialog(QWidget* parent) : QDialog(parent) {
     existingLayout->addWidget(m_overwrite);
 
     auto* shutDownFrame = frame("ShutDownFrame", QString(), this);
-    m_shutDown = new QCheckBox(QStringLiteral("Automatically Shutdown Computer After Conversion"),
-                               shutDownFrame);
-    m_shutDown->setObjectName(QStringLiteral("Check1"));
-    auto* shutDownLayout = new QVBoxLayout(shutDownFrame);
-    shutDownLayout->addWidget(m_shutDown);
+    auto* whenDoneLabel = new QLabel(QStringLiteral("When done"), shutDownFrame);
+    m_whenDone = new QComboBox(shutDownFrame);
+    m_whenDone->setObjectName(QStringLiteral("WhenDone"));
+    for (const auto& [after, caption] :
+         {std::pair{WhenDone::Nothing, "Do nothing"}, std::pair{WhenDone::Quit, "Quit Vidora"},
+          std::pair{WhenDone::Suspend, "Suspend"}, std::pair{WhenDone::PowerOff, "Power off"}})
+        m_whenDone->addItem(QString::fromLatin1(caption), static_cast<int>(after));
+    whenDoneLabel->setBuddy(m_whenDone);
+    auto* shutDownLayout = new QHBoxLayout(shutDownFrame);
+    shutDownLayout->addWidget(whenDoneLabel);
+    shutDownLayout->addWidget(m_whenDone);
+    shutDownLayout->addStretch(1);
 
     auto* threadFrame = frame("ThreadFrame", QStringLiteral("Thread"), this);
     auto* threadLabel = new QLabel(QStringLiteral("Number of threads to use for"), threadFrame);
@@ -122,7 +128,7 @@ void SettingsDialog::load() {
     const SettingsFormValues stored = loadSettingsForm(Settings());
     m_folder->setText(stored.outputFolder);
     (stored.overwrite ? m_overwrite : m_addNew)->setChecked(true);
-    m_shutDown->setChecked(stored.shutDown);
+    m_whenDone->setCurrentIndex(m_whenDone->findData(static_cast<int>(stored.whenDone)));
     m_threads->setText(stored.threads);
     // A count stored on a machine with more cores is shown as it is.
     if (m_jobsAtOnce->findData(stored.jobsAtOnce) < 0)
@@ -134,7 +140,7 @@ SettingsFormValues SettingsDialog::values() const {
     SettingsFormValues values;
     values.outputFolder = m_folder->text();
     values.overwrite = !m_addNew->isChecked();
-    values.shutDown = m_shutDown->isChecked();
+    values.whenDone = static_cast<WhenDone>(m_whenDone->currentData().toInt());
     values.threads = m_threads->text();
     values.jobsAtOnce = m_jobsAtOnce->currentData().toInt();
     return values;

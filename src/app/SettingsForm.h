@@ -1,18 +1,18 @@
 #pragma once
 
+#include "platform/Settings.h"
+
 #include <QString>
 
 namespace vidora {
-
-class Settings;
 
 // What the settings dialog shows and stores, without its window.
 struct SettingsFormValues {
     QString outputFolder;   // the folder box
     bool overwrite = false; // "Overwrite the existed file" chosen, else 'Add "New" after filename'
-    bool shutDown = false;  // the shut-down box ticked
-    QString threads;        // the threads box
-    int jobsAtOnce = 0;     // the "Jobs at once" choice: 0 for "Auto", else the count
+    WhenDone whenDone = WhenDone::Nothing; // the "When done" choice
+    QString threads;                       // the threads box
+    int jobsAtOnce = 0; // the "Jobs at once" choice: 0 for "Auto", else the count
 };
 
 // The highest thread count the dialog accepts.

@@ -217,6 +217,9 @@ void ConversionRun::run() {
             m_context.setJobStatus(row, JobStatus::None, QString());
     emit panelVisibleChanged(true);
     emit busyChanged(true);
+    // The computer stays awake while the run goes on.
+    desktop().inhibitSleep(QStringLiteral("Converting %1 videos")
+                               .arg(m_context.jobCount() - static_cast<int>(m_doneBefore.size())));
 
     // The list's files as they are now; rows added later join the check when they start.
     m_listedFiles.clear();
@@ -593,9 +596,17 @@ void ConversionRun::endRun(RunSummary::Ending ending) {
     if (ending == RunSummary::Ending::Completed)
         emit totalProgressChanged(100);
     emit busyChanged(false);
-    if (ending == RunSummary::Ending::Completed && Settings().shutDownAfterRun())
+    // The lock goes first: it would hold back the run's own suspend.
+    desktop().allowSleep();
+    // What the person asked to follow happens only after a run that was not cancelled.
+    const WhenDone after =
+        ending == RunSummary::Ending::Completed ? Settings().whenDone() : WhenDone::Nothing;
+    if (after == WhenDone::PowerOff)
         desktop().powerOff();
+    else if (after == WhenDone::Suspend)
+        desktop().suspend();
     RunSummary summary;
+    summary.quitProgram = after == WhenDone::Quit;
     summary.ending = ending;
     summary.converted = m_converted;
     summary.failed = m_failed;

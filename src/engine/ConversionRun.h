@@ -62,6 +62,8 @@ struct RunSummary {
     int failed = 0;
     int cancelled = 0;
     QString reason;
+    // The person asked the program to end once the run had converted its jobs.
+    bool quitProgram = false;
     // What the closing message says: "Conversion completed!", the cancel text or the reason
     // the run did not start, with the counts when a job did not end "OK".
     QString text() const;

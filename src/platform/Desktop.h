@@ -14,6 +14,14 @@ public:
     virtual void openUrl(const QString& address) = 0;
     // An orderly power-off request (other programs may still save their work).
     virtual void powerOff() = 0;
+    // Puts the computer to sleep (logind's Suspend).
+    virtual void suspend() = 0;
+    // Keeps the computer from going to sleep or idle until allowSleep: a logind inhibitor lock
+    // ("sleep:idle") held by "Vidora" for the reason given. A second call replaces the reason.
+    // Where logind does not answer, nothing is held; the lock ends with the program at the
+    // latest.
+    virtual void inhibitSleep(const QString& why) = 0;
+    virtual void allowSleep() = 0;
 };
 
 Desktop& desktop();

@@ -76,8 +76,12 @@ QString Settings::threadText() const {
     return read(kThreadKey);
 }
 
-bool Settings::shutDownAfterRun() const {
-    return readNumber(kShutDownKey) == 1;
+WhenDone Settings::whenDone() const {
+    const double stored = readNumber(kShutDownKey);
+    for (const WhenDone after : {WhenDone::PowerOff, WhenDone::Suspend, WhenDone::Quit})
+        if (stored == static_cast<double>(after))
+            return after;
+    return WhenDone::Nothing;
 }
 
 int Settings::profileItemNumber() const {
@@ -112,8 +116,8 @@ bool Settings::setAddDownloadsToJobList(bool add) const {
     return write(kAddDownloadsKey, add ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
-bool Settings::setShutDownAfterRun(bool shutDown) const {
-    return write(kShutDownKey, shutDown ? QStringLiteral("1") : QStringLiteral("0"));
+bool Settings::setWhenDone(WhenDone after) const {
+    return write(kShutDownKey, QString::number(static_cast<int>(after)));
 }
 
 bool Settings::setThreadCount(double threads) const {

@@ -792,8 +792,9 @@ TEST_F(Run, TwoAtOnceKeepToTheSettingEachRowMovesAndStoppingOneLeavesTheOthers) 
     QTimer act;
     act.setInterval(5);
     QObject::connect(&act, &QTimer::timeout, [&] {
-        if (!firstStopped && !context.jobs[0].progress.isEmpty() &&
-            !context.jobs[1].progress.isEmpty()) {
+        // Each row shows its own job's progress: the stand-in's 1 s of 3.
+        if (!firstStopped && context.jobs[0].progress.contains(33) &&
+            context.jobs[1].progress.contains(33)) {
             firstStopped = true;
             EXPECT_TRUE(run.stopJob(0));
             EXPECT_EQ(context.jobs[0].status, QStringLiteral("Cancel"));
@@ -814,9 +815,7 @@ TEST_F(Run, TwoAtOnceKeepToTheSettingEachRowMovesAndStoppingOneLeavesTheOthers) 
     EXPECT_EQ(statuses(), (QStringList{"Cancel", "Cancel", "OK", "OK"}));
     EXPECT_EQ(ends, QStringList{"completed: Conversion completed!\n2 converted, 0 failed, "
                                 "2 cancelled."});
-    // Each row showed its own job's progress: the stand-in's 1 s of 3.
-    EXPECT_TRUE(context.jobs[0].progress.contains(33));
-    EXPECT_TRUE(context.jobs[1].progress.contains(33));
+    EXPECT_TRUE(firstStopped);
     // Each job running beside another wrote its own statistics file.
     EXPECT_TRUE(argumentsOf(QStringLiteral("wait1.avi")).last().endsWith(u"/curconvert.log"));
     EXPECT_TRUE(argumentsOf(QStringLiteral("wait2.avi")).last().endsWith(u"/curconvert2.log"));
@@ -977,4 +976,53 @@ TEST_F(Run, ThePausedRealEncoderAndItsFFmpegStandStill) {
     run.run();
     EXPECT_TRUE(checked);
     EXPECT_EQ(statuses(), QStringList{"Cancel"});
+}
+
+TEST_F(Run, WhatFollowsARunHappensOnlyWhenItWasNotCancelled) {
+    addJobs({QStringLiteral("a.avi"), QStringLiteral("b.avi")});
+    bool quit = false;
+    QObject::connect(&run, &ConversionRun::runEnded,
+                     [&](const RunSummary& summary) { quit = summary.quitProgram; });
+    setting(QStringLiteral("autoshut"), QStringLiteral("2"));
+    run.run();
+    EXPECT_TRUE(desktop.requests.contains(QStringLiteral("suspend")));
+    EXPECT_FALSE(quit);
+    desktop.requests.clear();
+    setting(QStringLiteral("autoshut"), QStringLiteral("3"));
+    run.run();
+    EXPECT_TRUE(quit);
+    EXPECT_FALSE(desktop.requests.contains(QStringLiteral("suspend")));
+    // A cancelled run is followed by nothing.
+    for (const char* after : {"1", "2", "3"}) {
+        desktop.requests.clear();
+        setting(QStringLiteral("autoshut"), QString::fromLatin1(after));
+        context.jobs.clear();
+        addJobs({QStringLiteral("wait.avi")});
+        whenEncoding(QStringLiteral("wait.avi"), [this] { run.requestCancel(); });
+        run.run();
+        EXPECT_FALSE(quit) << after;
+        EXPECT_TRUE(desktop.requests.isEmpty()) << desktop.requests.join(u", ").toStdString();
+    }
+}
+
+TEST_F(Run, TheComputerStaysAwakeFromTheStartToTheEndOfEveryRun) {
+    addJobs({QStringLiteral("a.avi"), QStringLiteral("fail.avi"), QStringLiteral("c.avi")});
+    QStringList duringTheJobs;
+    QObject::connect(&run, &ConversionRun::jobEnded,
+                     [&] { duringTheJobs << desktop.inhibitions.join(u", "); });
+    run.run();
+    EXPECT_EQ(desktop.inhibitions, (QStringList{"inhibit: Converting 3 videos", "allow"}));
+    EXPECT_EQ(duringTheJobs.value(0), QStringLiteral("inhibit: Converting 3 videos"));
+    // The next run converts the one row not converted; a cancelled run lets go too.
+    desktop.inhibitions.clear();
+    context.jobs[1].path = input(QStringLiteral("wait.avi"));
+    whenEncoding(QStringLiteral("wait.avi"), [this] { run.requestCancel(); });
+    run.run();
+    EXPECT_EQ(desktop.inhibitions, (QStringList{"inhibit: Converting 1 videos", "allow"}));
+    // So does a run ended by the program's end.
+    desktop.inhibitions.clear();
+    QObject::disconnect(&run, &ConversionRun::stateChanged, nullptr, nullptr);
+    whenEncoding(QStringLiteral("wait.avi"), [this] { run.abandon(); });
+    run.run();
+    EXPECT_EQ(desktop.inhibitions.value(1), QStringLiteral("allow"));
 }

@@ -73,6 +73,9 @@ constexpr std::array<CommandRow, kCommandCount> kCommands{{
     {ConvertAgain,      "ConvertAgain",       "Convert Again",             nullptr,
                         "ConvertAgain1",      "Convert Again",
                         nullptr,   nullptr,        nullptr,        kNeedsJob | kLockedByRun},
+    {AddFolder,         "AddFolder",          "Add Folder...",             nullptr,
+                        "AddFolder1",         "Add Folder...",
+                        nullptr,   nullptr,        nullptr,        kLockedByRun},
 }};
 // clang-format on
 
@@ -89,7 +92,7 @@ constexpr std::nullopt_t kSeparator = std::nullopt;
 
 const std::array<MainMenu, 4> kMainMenus{{
     {"File(&F)",
-     {AddFiles, RemoveSelectedFile, ClearAllFiles, kSeparator, CaptureVideo, kSeparator,
+     {AddFiles, AddFolder, RemoveSelectedFile, ClearAllFiles, kSeparator, CaptureVideo, kSeparator,
       ImportVideo, kSeparator, Exit}},
     {"Edit(&E)", {Undo, kSeparator, VideoSettings, kSeparator, CheckForUpdates}},
     {"Action(&A)", {ConvertNow, kSeparator, PlaySelectedFile, kSeparator, VideoClip}},
@@ -97,9 +100,9 @@ const std::array<MainMenu, 4> kMainMenus{{
 }};
 
 const MenuLayout kJobListMenu{
-    ConvertNow,       kSeparator, StopThisJob,  SkipJob,    ConvertAgain, kSeparator,
-    PlaySelectedFile, kSeparator, VideoClip,    kSeparator, AddFiles,     RemoveSelectedFile,
-    ClearAllFiles,    kSeparator, CaptureVideo, kSeparator, ImportVideo,
+    ConvertNow,         kSeparator,    StopThisJob, SkipJob,      ConvertAgain, kSeparator,
+    PlaySelectedFile,   kSeparator,    VideoClip,   kSeparator,   AddFiles,     AddFolder,
+    RemoveSelectedFile, ClearAllFiles, kSeparator,  CaptureVideo, kSeparator,   ImportVideo,
 };
 
 constexpr std::array<Command, 7> kButtonBar{

@@ -29,8 +29,9 @@ enum class Command {
     StopThisJob,
     SkipJob,
     ConvertAgain,
+    AddFolder,
 };
-inline constexpr int kCommandCount = static_cast<int>(Command::ConvertAgain) + 1;
+inline constexpr int kCommandCount = static_cast<int>(Command::AddFolder) + 1;
 
 // What keeps a command from being offered; a command is enabled when none of its locks holds.
 enum CommandLock : unsigned {

@@ -2,6 +2,7 @@
 
 #include "app/AboutWindow.h"
 #include "app/ButtonBar.h"
+#include "app/FolderPicker.h"
 #include "app/Links.h"
 #include "app/ProfileChooser.h"
 #include "app/ProgressPanel.h"
@@ -189,6 +190,7 @@ void MainWindow::buildMenus() {
         connect(action(command), &QAction::triggered, this, slot);
     };
     on(Command::AddFiles, &MainWindow::addFiles);
+    on(Command::AddFolder, &MainWindow::addFolder);
     on(Command::RemoveSelectedFile, &MainWindow::removeSelectedFile);
     // Clearing is on Ctrl+C, the key people press to copy: every removal can be undone.
     on(Command::ClearAllFiles, &MainWindow::clearAllFiles);
@@ -351,6 +353,15 @@ void MainWindow::addFiles() {
     probeFiles(files);
 }
 
+void MainWindow::addFolder() {
+    if (m_jobs.isLocked())
+        return;
+    const QString folder = folderPicker().pickFolder(this, QString());
+    // As if the folder were dropped: every file below it the list takes.
+    if (!folder.isEmpty())
+        addDroppedFiles({folder});
+}
+
 void MainWindow::probeFiles(const QStringList& paths) {
     QStringList accepted;
     QStringList refused;
@@ -365,7 +376,7 @@ void MainWindow::probeFiles(const QStringList& paths) {
 void MainWindow::addDroppedFiles(const QStringList& paths) {
     if (m_jobs.isLocked())
         return;
-    const DropDecision decision = acceptDroppedPaths(paths);
+    const DropDecision decision = acceptDroppedPaths(expandFolders(paths));
     probeFiles(decision.accepted);
     if (!decision.refused.isEmpty())
         messages().information(refusedDropMessage(decision.refused));

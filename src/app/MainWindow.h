@@ -113,6 +113,8 @@ private:
     void playSelectedFile();
     // The context menu's "Stop This Job" and "Skip": the selected row's job ends "Cancel".
     void stopSelectedJob();
+    // Add Folder...: every file below a chosen folder that the list takes, as a drop of it.
+    void addFolder();
     // Convert Again: the selected row's status is cleared, so the next run converts it.
     void convertSelectedAgain();
     // Video Clip and a double-click on a job: the trimming window, modal, for the selected job.

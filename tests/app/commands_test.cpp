@@ -43,19 +43,19 @@ TEST(Commands, EnabledCommandsFollowRunProbesJobsAndRemovals) {
         {"running",
          {true, false, 3, true},
          {AddFiles, RemoveSelectedFile, ClearAllFiles, Undo, CheckForUpdates, ConvertNow, VideoClip,
-          StopThisJob, SkipJob, ConvertAgain}},
+          StopThisJob, SkipJob, ConvertAgain, AddFolder}},
         {"running while probing",
          {true, true, 1, false},
          {AddFiles, RemoveSelectedFile, ClearAllFiles, Undo, CheckForUpdates, ConvertNow, VideoClip,
-          StopThisJob, SkipJob, ConvertAgain}},
+          StopThisJob, SkipJob, ConvertAgain, AddFolder}},
         {"running on the selected job",
          {true, false, 3, false, true, false},
          {AddFiles, RemoveSelectedFile, ClearAllFiles, Undo, CheckForUpdates, ConvertNow, VideoClip,
-          SkipJob, ConvertAgain}},
+          SkipJob, ConvertAgain, AddFolder}},
         {"the selected job waits",
          {true, false, 3, false, false, true},
          {AddFiles, RemoveSelectedFile, ClearAllFiles, Undo, CheckForUpdates, ConvertNow, VideoClip,
-          StopThisJob, ConvertAgain}},
+          StopThisJob, ConvertAgain, AddFolder}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

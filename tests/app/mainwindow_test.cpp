@@ -60,7 +60,7 @@ TEST_F(MainWindowTest, MenusHoldTheirItemsShortcutsAndSeparators) {
     EXPECT_EQ(menus[0]->text(), QStringLiteral("File(&F)"));
     EXPECT_EQ(
         captions(menus[0]->menu()),
-        (QStringList{"Add Files", "Remove Selected File", "Clear All Files", "-",
+        (QStringList{"Add Files", "Add Folder...", "Remove Selected File", "Clear All Files", "-",
                      "Capture Video From DV", "-", "Import Video From Youtube", "-", "Exit"}));
     EXPECT_EQ(captions(menus[1]->menu()),
               (QStringList{"Undo", "-", "Video Settings", "-", "Check for Updates"}));
@@ -75,8 +75,8 @@ TEST_F(MainWindowTest, MenusHoldTheirItemsShortcutsAndSeparators) {
     EXPECT_EQ(shownCaptions(window.jobListMenu()),
               (QStringList{"Convert Now!", "-", "Stop This Job", "Skip", "Convert Again", "-",
                            "Play Selected File", "-", "Video Clip", "-", "Add Files",
-                           "Remove Selected Item", "Clear All Items", "-", "Capture Video From DV",
-                           "-", "Import Video From Youtube"}));
+                           "Add Folder...", "Remove Selected Item", "Clear All Items", "-",
+                           "Capture Video From DV", "-", "Import Video From Youtube"}));
     // Both menus and the button hold one action per command; the context menu shows its own
     // caption and no key.
     EXPECT_EQ(window.action(QStringLiteral("RemoveSelectedItem")),

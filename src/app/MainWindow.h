@@ -130,7 +130,7 @@ private:
     OptionSheet m_sheet;
     JobList m_jobs;
     // The list as it was when the program last ended comes back at start.
-    JobListStore m_jobStore{m_jobs, JobListStore::defaultFilePath()};
+    JobListStore m_jobStore{m_jobs, QString()};
     MediaProber m_prober{m_jobs};
     JobTableModel* m_jobModel = nullptr;
     std::unique_ptr<RunContextOfWindow> m_runContext;

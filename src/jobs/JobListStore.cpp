@@ -78,7 +78,7 @@ bool JobListStore::save() const {
         object.insert(QLatin1StringView("status"), statusName(m_list.status(row)));
         rows.append(object);
     }
-    QSaveFile file(m_filePath);
+    QSaveFile file(filePath());
     if (!file.open(QIODevice::WriteOnly))
         return false;
     file.write(QJsonDocument(rows).toJson(QJsonDocument::Compact));
@@ -86,7 +86,7 @@ bool JobListStore::save() const {
 }
 
 bool JobListStore::restore() {
-    QFile file(m_filePath);
+    QFile file(filePath());
     if (!file.open(QIODevice::ReadOnly))
         return false;
     const QJsonDocument document = QJsonDocument::fromJson(file.readAll());

@@ -13,7 +13,8 @@ class JobList;
 class JobListStore : public QObject {
     Q_OBJECT
 public:
-    // Follows the list's changes from now on.
+    // Follows the list's changes from now on. An empty path: defaultFilePath, found anew for
+    // every write (the folder of the program's files may change while it runs).
     JobListStore(JobList& list, QString filePath, QObject* parent = nullptr);
 
     // The store's file beside the program's settings file.
@@ -25,7 +26,7 @@ public:
     bool restore();
     // Writes the list now; false when the file could not be written.
     bool save() const;
-    QString filePath() const { return m_filePath; }
+    QString filePath() const { return m_filePath.isEmpty() ? defaultFilePath() : m_filePath; }
 
 private:
     JobList& m_list;

@@ -307,6 +307,9 @@ void MainWindow::connectRun() {
     });
     connect(panel, &ProgressPanel::cancelRequested, &m_run, &ConversionRun::requestCancel);
     connect(&m_run, &ConversionRun::jobEnded, this, &MainWindow::updateCommands);
+    // The run paused by itself (a nearly full disk): the person is told why.
+    connect(&m_run, &ConversionRun::pausedBecause, this,
+            [](const QString& why) { messages().error(why); });
     connect(&m_run, &ConversionRun::stateChanged, this, &MainWindow::updateCommands);
 }
 

@@ -228,6 +228,9 @@ void ConversionRun::run() {
             m_listedFiles.append({*identity, m_context.jobPath(row)});
     m_runOutputs.clear();
     m_skipped.clear();
+    m_retryRows.clear();
+    m_retried.clear();
+    m_ticks = 0;
     m_nextRow = 0;
     m_overwriteExistingFiles = settings.overwriteExistingFiles();
     // The count goes to the encoder as stored; one far outside any machine's is taken as the
@@ -239,7 +242,8 @@ void ConversionRun::run() {
     // The next job starts, in list order, while fewer run than it allows.
     while (m_stopRequest == StopRequest::None) {
         startJobs();
-        if (m_active.empty() && !m_paused && m_nextRow >= m_context.jobCount())
+        if (m_active.empty() && !m_paused && m_retryRows.isEmpty() &&
+            m_nextRow >= m_context.jobCount())
             break;
         waitForJobEnd();
     }
@@ -258,7 +262,27 @@ void ConversionRun::run() {
     }
 }
 
+bool ConversionRun::pauseOnFullDisk() {
+    const qint64 free = diskSpace().freeBytes(m_outputFolder);
+    if (free < 0 || free >= kLowDiskBytes || m_paused)
+        return false;
+    if (!pause())
+        return false;
+    emit pausedBecause(QStringLiteral("The disk of the output folder is nearly full: %1 MB "
+                                      "free. Free some space, then press Resume.")
+                           .arg(free / (1024 * 1024)));
+    return true;
+}
+
 void ConversionRun::startJobs() {
+    // A job that failed on a full disk goes first once the run goes on.
+    while (!m_paused && m_stopRequest == StopRequest::None && !m_retryRows.isEmpty()) {
+        if (pauseOnFullDisk())
+            return;
+        const int row = m_retryRows.takeFirst();
+        setState(State::Preparing);
+        startJob(row, jobsAtOnceNow());
+    }
     while (!m_paused && m_stopRequest == StopRequest::None && m_nextRow < m_context.jobCount()) {
         const int row = m_nextRow;
         if (m_skipped.contains(row) || m_doneBefore.contains(row)) {
@@ -270,7 +294,7 @@ void ConversionRun::startJobs() {
         const bool room = std::all_of(m_active.cbegin(), m_active.cend(), [&](const auto& job) {
             return static_cast<int>(m_active.size()) < std::min(job->limit, limit);
         });
-        if (!room)
+        if (!room || pauseOnFullDisk())
             return;
         ++m_nextRow;
         setState(State::Preparing);
@@ -513,6 +537,18 @@ void ConversionRun::onEncoderEnded(ActiveJob& job) {
     if (!encoder.succeeded()) {
         removeLeftoverOutput(job.prepared.output, job.report->privateFolder());
         releaseOutput(job.prepared.output);
+        // A full disk: the run pauses and the job runs once more after the resume.
+        if (encoder.errorTail().contains("No space left on device") &&
+            !m_retried.contains(job.row) && m_stopRequest == StopRequest::None) {
+            const int row = job.row;
+            m_retried.append(row);
+            m_retryRows.append(row);
+            endJobForRetry(row);
+            if (pause())
+                emit pausedBecause(QStringLiteral(
+                    "The disk of the output folder is full. Free some space, then press Resume."));
+            return;
+        }
         endJob(job.row, JobOutcome::Failed,
                encoderFailureText(encoder.exitCode(), encoder.crashed(), encoder.errorTail(),
                                   job.prepared.soundOnly));
@@ -549,11 +585,10 @@ void ConversionRun::stopEncoders() {
         endJob(m_active.front()->row, JobOutcome::Cancelled);
 }
 
-void ConversionRun::endJob(int row, JobOutcome outcome, const QString& reason) {
+std::unique_ptr<ConversionRun::ActiveJob> ConversionRun::takeActiveJob(int row) {
     const auto active = std::find_if(m_active.begin(), m_active.end(),
                                      [row](const auto& job) { return job->row == row; });
     std::unique_ptr<ActiveJob> job;
-    const bool wasOnPanel = active == m_active.begin();
     if (active != m_active.end()) {
         job = std::move(*active);
         m_active.erase(active);
@@ -564,6 +599,17 @@ void ConversionRun::endJob(int row, JobOutcome outcome, const QString& reason) {
     }
     if (m_active.empty() || m_paused)
         m_progressTimer.stop();
+    return job;
+}
+
+void ConversionRun::endJobForRetry(int row) {
+    takeActiveJob(row);
+    m_context.setJobStatus(row, JobStatus::None, QString());
+}
+
+void ConversionRun::endJob(int row, JobOutcome outcome, const QString& reason) {
+    const bool wasOnPanel = !m_active.empty() && m_active.front()->row == row;
+    const std::unique_ptr<ActiveJob> job = takeActiveJob(row);
     m_context.setJobStatus(row, statusOf(outcome), reason);
     switch (outcome) {
     case JobOutcome::Succeeded:
@@ -624,6 +670,9 @@ void ConversionRun::endRun(RunSummary::Ending ending) {
 
 void ConversionRun::onProgressTick() {
     if (m_active.empty())
+        return;
+    // The disk is watched while jobs write to it.
+    if (++m_ticks % kDiskCheckTicks == 0 && pauseOnFullDisk())
         return;
     const QString folder = statsFolder();
     // Every job's row shows its own progress; the bar and the estimate follow the first job

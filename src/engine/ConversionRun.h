@@ -83,6 +83,10 @@ public:
     enum class State { Idle, Preparing, Encoding, Stopping, Ended };
     Q_ENUM(State)
     static constexpr int kProgressIntervalMs = 1000;
+    // Under this much free space on the output folder's disk the run pauses.
+    static constexpr qint64 kLowDiskBytes = 1024LL * 1024 * 1024;
+    // Every this many progress ticks the disk is checked while jobs run.
+    static constexpr int kDiskCheckTicks = 5;
 
     explicit ConversionRun(RunContext& context, QObject* parent = nullptr);
     ~ConversionRun() override;
@@ -131,6 +135,8 @@ signals:
     void timeLeftTextChanged(const QString& text);
     void cancelRequested();
     void pausedChanged(bool paused);
+    // The run paused by itself for this reason (a nearly full disk); the window tells it.
+    void pausedBecause(const QString& why);
     // A job has ended: how, and for a failed one why.
     void jobEnded(int row, JobOutcome outcome, const QString& reason);
     // The run has ended, or could not start. Emitted before the completion step opens the
@@ -179,6 +185,10 @@ private:
     void stopEncoders();
     // The one place a job ends: its row, the counts and the total bar.
     void endJob(int row, JobOutcome outcome, const QString& reason = QString());
+    // Takes a job out of those in progress; its encoder's object goes.
+    std::unique_ptr<ActiveJob> takeActiveJob(int row);
+    // A job that failed on a full disk waits again, uncounted, for its second turn.
+    void endJobForRetry(int row);
     // The one place a run ends.
     void endRun(RunSummary::Ending ending);
     void onProgressTick();
@@ -199,6 +209,8 @@ private:
     double m_threads = 0;
     qint64 m_lastEncoderProcessId = 0;
     void setPaused(bool paused);
+    // Pauses the run when the output folder's disk is nearly full; true when it did.
+    bool pauseOnFullDisk();
     // This run's outcomes so far.
     int m_converted = 0;
     int m_failed = 0;
@@ -207,6 +219,10 @@ private:
     int m_nextRow = 0;
     // Waiting rows a person skipped.
     QList<int> m_skipped;
+    // Rows whose encoder failed on a full disk: each runs once more after the resume.
+    QList<int> m_retryRows;
+    QList<int> m_retried;
+    int m_ticks = 0;
     // Rows converted by an earlier run, which this one leaves as they are.
     QList<int> m_doneBefore;
     // "Jobs at once" as stored (0: Auto) and the machine's cores.

@@ -7,6 +7,7 @@
 #include <QDBusUnixFileDescriptor>
 #include <QDesktopServices>
 #include <QProcess>
+#include <QStorageInfo>
 #include <QUrl>
 #include <memory>
 
@@ -87,6 +88,16 @@ public:
 
 Notifications* notificationsReplacement = nullptr;
 
+class SystemDiskSpace final : public DiskSpace {
+public:
+    qint64 freeBytes(const QString& folder) override {
+        const QStorageInfo storage(folder);
+        return storage.isValid() && storage.isReady() ? storage.bytesAvailable() : -1;
+    }
+};
+
+DiskSpace* diskSpaceReplacement = nullptr;
+
 } // namespace
 
 Desktop& desktop() {
@@ -105,6 +116,15 @@ Notifications& notifications() {
 
 void setNotificationsForTesting(Notifications* replacement) {
     notificationsReplacement = replacement;
+}
+
+DiskSpace& diskSpace() {
+    static SystemDiskSpace system;
+    return diskSpaceReplacement ? *diskSpaceReplacement : system;
+}
+
+void setDiskSpaceForTesting(DiskSpace* replacement) {
+    diskSpaceReplacement = replacement;
 }
 
 } // namespace vidora

@@ -28,6 +28,18 @@ Desktop& desktop();
 // Puts another implementation in place (nullptr: the real desktop again). The caller keeps it.
 void setDesktopForTesting(Desktop* replacement);
 
+// The free space of the disk a folder lies on, in bytes; -1 when it cannot be told. Tests put
+// their own in place to show a nearly full disk.
+class DiskSpace {
+public:
+    virtual ~DiskSpace() = default;
+    virtual qint64 freeBytes(const QString& folder) = 0;
+};
+
+DiskSpace& diskSpace();
+// Puts another implementation in place (nullptr: the real one again). The caller keeps it.
+void setDiskSpaceForTesting(DiskSpace* replacement);
+
 // A desktop notification: a short message the desktop shows outside the program's windows.
 // The real one goes to the freedesktop notification service over the session bus when one
 // runs, and does nothing otherwise; it never waits for the service.

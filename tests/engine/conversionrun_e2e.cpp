@@ -651,6 +651,9 @@ TEST_F(Run, ANewRunClearsEveryStatusAndReasonFirst) {
 TEST_F(Run, FailureReasonsSayWhatHappened) {
     addJobs({QStringLiteral("empty.avi"), QStringLiteral("kill.avi"), QStringLiteral("full.avi")});
     context.jobs[0].end.clear(); // the probe found no length: nothing to play
+    // A full disk pauses the run; the person frees space and resumes.
+    QObject::connect(&run, &ConversionRun::pausedBecause,
+                     [&] { QTimer::singleShot(0, &run, [&] { run.resume(); }); });
     run.run();
     EXPECT_EQ(statuses(), (QStringList{"Fail", "Fail", "Fail"}));
     EXPECT_EQ(context.jobs[0].detail, QStringLiteral("No video or audio found in this file"));
@@ -1025,4 +1028,55 @@ TEST_F(Run, TheComputerStaysAwakeFromTheStartToTheEndOfEveryRun) {
     whenEncoding(QStringLiteral("wait.avi"), [this] { run.abandon(); });
     run.run();
     EXPECT_EQ(desktop.inhibitions.value(1), QStringLiteral("allow"));
+}
+
+namespace {
+
+// A disk whose free space the test sets.
+class SetDiskSpace : public DiskSpace {
+public:
+    SetDiskSpace() { setDiskSpaceForTesting(this); }
+    ~SetDiskSpace() override { setDiskSpaceForTesting(nullptr); }
+    qint64 freeBytes(const QString&) override { return bytes; }
+    qint64 bytes = 800LL * 1024 * 1024;
+};
+
+} // namespace
+
+TEST_F(Run, ANearlyFullDiskPausesTheRunUntilThereIsSpaceAndResume) {
+    SetDiskSpace disk;
+    addJobs({QStringLiteral("a.avi"), QStringLiteral("b.avi")});
+    QStringList reasons;
+    QObject::connect(&run, &ConversionRun::pausedBecause, [&](const QString& why) {
+        reasons << why;
+        // Nothing started meanwhile.
+        EXPECT_TRUE(argumentsOf(QStringLiteral("a.avi")).isEmpty());
+        EXPECT_TRUE(run.isPaused());
+        QTimer::singleShot(0, &run, [&] {
+            disk.bytes = 5LL * 1024 * 1024 * 1024;
+            run.resume();
+        });
+    });
+    QTimer::singleShot(20000, &run, [&] { run.requestCancel(); });
+    run.run();
+    EXPECT_EQ(reasons, QStringList{"The disk of the output folder is nearly full: 800 MB free. "
+                                   "Free some space, then press Resume."});
+    EXPECT_EQ(statuses(), (QStringList{"OK", "OK"}));
+}
+
+TEST_F(Run, AJobThatFillsTheDiskRunsOnceMoreAfterResumeThenFails) {
+    addJobs({QStringLiteral("full.avi"), QStringLiteral("b.avi")});
+    int pauses = 0;
+    QObject::connect(&run, &ConversionRun::pausedBecause, [&] {
+        ++pauses;
+        QTimer::singleShot(0, &run, [&] { run.resume(); });
+    });
+    QTimer::singleShot(20000, &run, [&] { run.requestCancel(); });
+    run.run();
+    EXPECT_EQ(pauses, 1);
+    EXPECT_EQ(context.statusLog,
+              (QStringList{"0:Processing", "0:Processing", "0:Fail", "1:Processing", "1:OK"}));
+    EXPECT_TRUE(context.jobs[0].detail.contains(u"No space left on device"))
+        << context.jobs[0].detail.toStdString();
+    EXPECT_EQ(ends.value(0).left(9), QStringLiteral("completed"));
 }

@@ -5,6 +5,11 @@
 //     encoder command directly and once through the conversion run, alternating for ROUNDS
 //     rounds. Prints both wall times, their ratio (target <= 1.03) and the CPU time the program
 //     itself spent during the run as a share of the run's wall time (target <= 1%).
+//   run_bench batch PROGRAM_FOLDER OUTPUT_FOLDER ROUNDS SECONDS CLIP...
+//     Converts the clips (each SECONDS long) with the first MP3 profile through one run with
+//     "Jobs at once" 2 and one with 1, alternating for ROUNDS rounds. Prints both wall times,
+//     their ratio (target <= 0.6 on two cores) and the program's own CPU as a share of the wall
+//     time (target < 1%).
 //   run_bench tick PROGRAM_FOLDER TICKS
 //     Times what a progress tick does with the statistics file (read its last line, take the
 //     encoded seconds and the bar from it) against a 1 KB and a 200 MB file, side by side, and
@@ -44,6 +49,9 @@ public:
     void openFolder(const QString&) override {}
     void openUrl(const QString&) override {}
     void powerOff() override {}
+    void suspend() override {}
+    void inhibitSleep(const QString&) override {}
+    void allowSleep() override {}
 };
 
 class OneJob : public RunContext {
@@ -58,6 +66,8 @@ public:
     QString jobEnd(int) const override { return m_end; }
     QString jobVideoTime(int) const override { return m_end; }
     void setJobStatus(int, JobStatus status, const QString&) override { m_status = status; }
+    void setJobProgress(int, int) override {}
+    JobStatus jobStatus(int) const override { return m_status; }
     int selectedItemNumber() const override { return Catalogue::itemNumber(kProfile); }
     QString selectedCaption() const override {
         return QString::fromLatin1(Catalogue::row(kProfile)->caption);
@@ -71,6 +81,48 @@ private:
     QString m_end;
     JobStatus m_status = JobStatus::None;
     OptionSheet m_sheet;
+};
+
+// Several clips, each a job of one run, with the first profile that makes MP3 files.
+class Batch : public RunContext {
+public:
+    Batch(QStringList clips, QString end) : m_clips(std::move(clips)), m_end(std::move(end)) {
+        for (const ProfileRow& row : Catalogue::rows()) {
+            if (QString::fromLatin1(row.caption).contains(u"(*.mp3)")) {
+                m_profile = ProfileIndex(static_cast<int>(&row - Catalogue::rows().data()));
+                break;
+            }
+        }
+        fillInitialSheet(m_sheet);
+        applyOptionSet(m_sheet, m_profile);
+        m_statuses.resize(m_clips.size());
+    }
+    int jobCount() const override { return static_cast<int>(m_clips.size()); }
+    QString jobPath(int row) const override { return m_clips[row]; }
+    QString jobStart(int) const override { return QStringLiteral("0:00:00"); }
+    QString jobEnd(int) const override { return m_end; }
+    QString jobVideoTime(int) const override { return m_end; }
+    JobStatus jobStatus(int row) const override { return m_statuses[row]; }
+    void setJobStatus(int row, JobStatus status, const QString&) override {
+        m_statuses[row] = status;
+    }
+    void setJobProgress(int, int) override {}
+    int selectedItemNumber() const override { return Catalogue::itemNumber(m_profile); }
+    QString selectedCaption() const override {
+        return QString::fromLatin1(Catalogue::row(m_profile)->caption);
+    }
+    std::optional<OptionValues> optionValues() const override { return readOptionValues(m_sheet); }
+    int converted() const {
+        return static_cast<int>(
+            std::count(m_statuses.cbegin(), m_statuses.cend(), JobStatus::Succeeded));
+    }
+
+private:
+    QStringList m_clips;
+    QString m_end;
+    ProfileIndex m_profile;
+    OptionSheet m_sheet;
+    std::vector<JobStatus> m_statuses;
 };
 
 double cpuSeconds() {
@@ -151,6 +203,51 @@ int job(const QString& clip, const QString& outputFolder, int rounds) {
     return 0;
 }
 
+int batch(const QString& outputFolder, int rounds, int seconds, const QStringList& clips) {
+    WriteSetting(settingsFilePath(), QStringLiteral("set"), QStringLiteral("outputfolder"),
+                 outputFolder);
+    WriteSetting(settingsFilePath(), QStringLiteral("set"), QStringLiteral("existedfile"),
+                 QStringLiteral("1"));
+    Batch context(clips, QStringLiteral("0:%1:%2")
+                             .arg(seconds / 60, 2, 10, QLatin1Char('0'))
+                             .arg(seconds % 60, 2, 10, QLatin1Char('0')));
+    ConversionRun run(context);
+    QList<double> times[2];
+    QList<double> cpuShares;
+    for (int round = 0; round < rounds; ++round) {
+        for (int side = 0; side < 2; ++side) {
+            // Alternating which goes first, so neither always meets a cooler machine.
+            const int atOnce = (side == 0) == (round % 2 == 0) ? 2 : 1;
+            WriteSetting(settingsFilePath(), QStringLiteral("set"), QStringLiteral("jobsatonce"),
+                         QString::number(atOnce));
+            const double cpu = cpuSeconds();
+            QElapsedTimer wall;
+            wall.start();
+            run.run();
+            const double elapsed = wall.nsecsElapsed() / 1e9;
+            times[atOnce - 1] << elapsed;
+            cpuShares << (cpuSeconds() - cpu) / elapsed;
+            if (context.converted() != clips.size())
+                std::fprintf(stderr, "only %d of %lld jobs converted\n", context.converted(),
+                             static_cast<long long>(clips.size()));
+        }
+    }
+    const auto median = [](QList<double> values) {
+        std::sort(values.begin(), values.end());
+        return values[values.size() / 2];
+    };
+    const double one = median(times[0]);
+    const double two = median(times[1]);
+    std::printf("%lld jobs of %d s; rounds: %d\n", static_cast<long long>(clips.size()), seconds,
+                rounds);
+    std::printf("jobs at once 1: median %.3f s\n", one);
+    std::printf("jobs at once 2: median %.3f s\n", two);
+    std::printf("wall ratio 2/1: %.3f (target <= 0.6)\n", two / one);
+    std::printf("program's own CPU during the runs: %.3f%% of wall (target < 1%%)\n",
+                100 * median(cpuShares));
+    return 0;
+}
+
 int tick(int ticks) {
     const QString stats = StatsFileName(AppFolder().chopped(1));
     const QByteArray line = "frame=  250 q= 2.0 f_size=  1234 s_size=   456kB time= 10.000 "
@@ -206,9 +303,13 @@ int main(int argc, char** argv) {
         setAppFolderForTesting(args[2]);
     if (args.value(1) == u"job" && args.size() == 6)
         return job(args[3], args[4], args[5].toInt());
+    if (args.value(1) == u"batch" && args.size() >= 8)
+        return batch(args[3], args[4].toInt(), args[5].toInt(), args.mid(6));
     if (args.value(1) == u"tick" && args.size() == 4)
         return tick(args[3].toInt());
     std::fprintf(stderr, "usage: run_bench job PROGRAM_FOLDER CLIP OUTPUT_FOLDER ROUNDS\n"
+                         "       run_bench batch PROGRAM_FOLDER OUTPUT_FOLDER ROUNDS SECONDS "
+                         "CLIP...\n"
                          "       run_bench tick PROGRAM_FOLDER TICKS\n");
     return 2;
 }

@@ -79,6 +79,24 @@ constexpr std::array<CommandRow, kCommandCount> kCommands{{
                         nullptr,              nullptr,
                         nullptr,   nullptr,        nullptr,        0,
                         "Shows the version and licence of Vidora"},
+    // One job of a run ends "Cancel"; the others go on.
+    {StopThisJob,       "StopThisJob",        "Stop This Job",             nullptr,
+                        "StopThisJob1",       "Stop This Job",
+                        nullptr,   nullptr,        nullptr,        kNeedsRunningJob,
+                        "Stops the conversion of this file; the other files go on"},
+    {SkipJob,           "SkipJob",            "Skip",                      nullptr,
+                        "SkipJob1",           "Skip",
+                        nullptr,   nullptr,        nullptr,        kNeedsWaitingJob,
+                        "Leaves this file out of the run"},
+    // The next run converts the row again, also when it was converted before.
+    {ConvertAgain,      "ConvertAgain",       "Convert Again",             nullptr,
+                        "ConvertAgain1",      "Convert Again",
+                        nullptr,   nullptr,        nullptr,        kNeedsJob | kLockedByRun,
+                        "Converts this file again in the next run"},
+    {AddFolder,         "AddFolder",          "Add Folder...",             nullptr,
+                        "AddFolder1",         "Add Folder...",
+                        nullptr,   nullptr,        nullptr,        kLockedByRun,
+                        "Adds every video file in a folder and the folders below it"},
 }};
 // clang-format on
 
@@ -95,7 +113,7 @@ constexpr std::nullopt_t kSeparator = std::nullopt;
 
 const std::array<MainMenu, 4> kMainMenus{{
     {"File(&F)",
-     {AddFiles, RemoveSelectedFile, ClearAllFiles, kSeparator, CaptureVideo, kSeparator,
+     {AddFiles, AddFolder, RemoveSelectedFile, ClearAllFiles, kSeparator, CaptureVideo, kSeparator,
       ImportVideo, kSeparator, Exit}},
     {"Edit(&E)", {Undo, kSeparator, VideoSettings, kSeparator, CheckForUpdates}},
     {"Action(&A)", {ConvertNow, kSeparator, PlaySelectedFile, kSeparator, VideoClip}},
@@ -103,9 +121,9 @@ const std::array<MainMenu, 4> kMainMenus{{
 }};
 
 const MenuLayout kJobListMenu{
-    ConvertNow,   kSeparator, PlaySelectedFile,   kSeparator,    VideoClip,
-    kSeparator,   AddFiles,   RemoveSelectedFile, ClearAllFiles, kSeparator,
-    CaptureVideo, kSeparator, ImportVideo,
+    ConvertNow,         kSeparator,    StopThisJob, SkipJob,      ConvertAgain, kSeparator,
+    PlaySelectedFile,   kSeparator,    VideoClip,   kSeparator,   AddFiles,     AddFolder,
+    RemoveSelectedFile, ClearAllFiles, kSeparator,  CaptureVideo, kSeparator,   ImportVideo,
 };
 
 constexpr std::array<Command, 7> kButtonBar{
@@ -144,6 +162,10 @@ EnabledCommands enabledCommands(const WindowState& state) {
         holding |= kNeedsJob;
     if (!state.canUndo)
         holding |= kNeedsRemoval;
+    if (!state.selectedJobRunning)
+        holding |= kNeedsRunningJob;
+    if (!state.selectedJobWaiting)
+        holding |= kNeedsWaitingJob;
 
     EnabledCommands enabled;
     for (const CommandRow& row : kCommands)

@@ -26,8 +26,12 @@ enum class Command {
     HomePage,
     SupportOnline,
     About,
+    StopThisJob,
+    SkipJob,
+    ConvertAgain,
+    AddFolder,
 };
-inline constexpr int kCommandCount = static_cast<int>(Command::About) + 1;
+inline constexpr int kCommandCount = static_cast<int>(Command::AddFolder) + 1;
 
 // What keeps a command from being offered; a command is enabled when none of its locks holds.
 enum CommandLock : unsigned {
@@ -36,6 +40,8 @@ enum CommandLock : unsigned {
     kNeedsJob = 1u << 2,        // it acts on a job of the list
     kNeedsRemoval = 1u << 3,    // it brings back the last removal
     kNothingBehind = 1u << 4,   // never offered
+    kNeedsRunningJob = 1u << 5, // it acts on the selected job while its encoder works on it
+    kNeedsWaitingJob = 1u << 6, // it acts on the selected job while it waits for its turn
 };
 
 // One command with all its names. The main menu's item, the context menu's item and the
@@ -72,10 +78,12 @@ std::span<const Command> buttonBarCommands();
 
 // What the enabled commands depend on.
 struct WindowState {
-    bool running = false; // a conversion run goes on
-    bool probing = false; // files are still being probed
-    int jobCount = 0;     // rows in the job list
-    bool canUndo = false; // a removal can be brought back
+    bool running = false;            // a conversion run goes on
+    bool probing = false;            // files are still being probed
+    int jobCount = 0;                // rows in the job list
+    bool canUndo = false;            // a removal can be brought back
+    bool selectedJobRunning = false; // the selected row's job is being converted
+    bool selectedJobWaiting = false; // the selected row's job waits for its turn in the run
 };
 
 using EnabledCommands = std::bitset<kCommandCount>;

@@ -2,6 +2,7 @@
 
 #include "app/AboutWindow.h"
 #include "app/ButtonBar.h"
+#include "app/FolderPicker.h"
 #include "app/Links.h"
 #include "app/ProfileChooser.h"
 #include "app/ProgressPanel.h"
@@ -69,6 +70,10 @@ public:
     QString jobVideoTime(int row) const override { return field(row, JobField::VideoTime); }
     void setJobStatus(int row, JobStatus status, const QString& detail) override {
         m_window.m_jobs.setStatus(row, status, detail);
+    }
+    JobStatus jobStatus(int row) const override { return m_window.m_jobs.status(row); }
+    void setJobProgress(int row, int percent) override {
+        m_window.m_jobs.setProgress(row, percent);
     }
     int selectedItemNumber() const override {
         return m_window.m_profileChooser->selectedItemNumber();
@@ -280,6 +285,7 @@ void MainWindow::buildMenus() {
         connect(action(command), &QAction::triggered, this, slot);
     };
     on(Command::AddFiles, &MainWindow::addFiles);
+    on(Command::AddFolder, &MainWindow::addFolder);
     on(Command::RemoveSelectedFile, &MainWindow::removeSelectedFile);
     // Clearing is on Ctrl+C, the key people press to copy: every removal can be undone.
     on(Command::ClearAllFiles, &MainWindow::clearAllFiles);
@@ -295,6 +301,9 @@ void MainWindow::buildMenus() {
     on(Command::HomePage, [] { OpenLink(homePageAddress()); });
     on(Command::SupportOnline, [] { OpenLink(supportPageAddress()); });
     on(Command::About, &MainWindow::showAbout);
+    on(Command::StopThisJob, &MainWindow::stopSelectedJob);
+    on(Command::SkipJob, &MainWindow::stopSelectedJob);
+    on(Command::ConvertAgain, &MainWindow::convertSelectedAgain);
 
     // The Delete key removes the selected row while the list has the focus.
     auto* deleteRow = new QAction(m_jobListView);
@@ -313,10 +322,17 @@ void MainWindow::buildMenus() {
 
 void MainWindow::updateCommands() {
     // The list is locked exactly while a run goes on.
+    const int selected = selectedJobRow();
     const EnabledCommands enabled =
-        enabledCommands({m_jobs.isLocked(), m_prober.isBusy(), m_jobs.count(), m_jobs.canUndo()});
-    for (const CommandRow& row : commandRows())
-        action(row.command)->setEnabled(commandEnabled(enabled, row.command));
+        enabledCommands({m_jobs.isLocked(), m_prober.isBusy(), m_jobs.count(), m_jobs.canUndo(),
+                         m_run.isJobRunning(selected), m_run.isJobWaiting(selected)});
+    for (const CommandRow& row : commandRows()) {
+        const bool on = commandEnabled(enabled, row.command);
+        action(row.command)->setEnabled(on);
+        // The entries for one job of a run show only where they apply.
+        if (row.locks & (kNeedsRunningJob | kNeedsWaitingJob))
+            action(row.command)->setVisible(on);
+    }
     m_preview->setStartControlsEnabled(commandEnabled(enabled, Command::PlaySelectedFile));
 }
 
@@ -339,8 +355,22 @@ void MainWindow::connectRun() {
     connect(&m_run, &ConversionRun::totalProgressChanged, panel, &ProgressPanel::setTotalPercent);
     connect(&m_run, &ConversionRun::totalProgressChanged, this, [this](int percent) {
         // The title shows how far the run is, also when the window is minimised or covered.
-        if (m_run.isRunning())
+        m_runPercent = percent;
+        if (m_run.isRunning() && !m_run.isPaused())
             setWindowTitle(QStringLiteral("%1% - Vidora").arg(percent));
+    });
+    connect(panel, &ProgressPanel::pauseToggled, this, [this](bool pause) {
+        if (pause)
+            m_run.pause();
+        else
+            m_run.resume();
+    });
+    connect(&m_run, &ConversionRun::pausedChanged, this, [this, panel](bool paused) {
+        panel->setPaused(paused);
+        if (!m_run.isRunning())
+            return;
+        setWindowTitle(paused ? QStringLiteral("Paused - Vidora")
+                              : QStringLiteral("%1% - Vidora").arg(m_runPercent));
     });
     connect(&m_run, &ConversionRun::trackProgressChanged, panel, &ProgressPanel::setJobPercent);
     connect(&m_run, &ConversionRun::jobCaptionChanged, panel, &ProgressPanel::setJobCaption);
@@ -358,15 +388,25 @@ void MainWindow::connectRun() {
         case RunSummary::Ending::Cancelled:
             break;
         }
-        // A person working in another window learns of the end from the desktop.
-        if (!isActiveWindow())
+        // A person working in another window learns of the end from the desktop; one who asked
+        // the program to end when done learns it there too, and no message waits for a click.
+        if (!isActiveWindow() || summary.quitProgram)
             notifications().notify(QStringLiteral("Vidora"), text);
+        if (summary.quitProgram) {
+            QTimer::singleShot(0, this, [this] { close(); });
+            return;
+        }
         if (summary.ending == RunSummary::Ending::Completed)
             messages().information(text);
         else
             messages().error(text);
     });
     connect(panel, &ProgressPanel::cancelRequested, &m_run, &ConversionRun::requestCancel);
+    connect(&m_run, &ConversionRun::jobEnded, this, &MainWindow::updateCommands);
+    // The run paused by itself (a nearly full disk): the person is told why.
+    connect(&m_run, &ConversionRun::pausedBecause, this,
+            [](const QString& why) { messages().error(why); });
+    connect(&m_run, &ConversionRun::stateChanged, this, &MainWindow::updateCommands);
 }
 
 void MainWindow::onRunningChanged(bool running) {
@@ -412,6 +452,15 @@ void MainWindow::addFiles() {
     probeFiles(files);
 }
 
+void MainWindow::addFolder() {
+    if (m_jobs.isLocked())
+        return;
+    const QString folder = folderPicker().pickFolder(this, QString());
+    // As if the folder were dropped: every file below it the list takes.
+    if (!folder.isEmpty())
+        addDroppedFiles({folder});
+}
+
 void MainWindow::probeFiles(const QStringList& paths) {
     QStringList accepted;
     QStringList refused;
@@ -426,7 +475,7 @@ void MainWindow::probeFiles(const QStringList& paths) {
 void MainWindow::addDroppedFiles(const QStringList& paths) {
     if (m_jobs.isLocked())
         return;
-    const DropDecision decision = acceptDroppedPaths(paths);
+    const DropDecision decision = acceptDroppedPaths(expandFolders(paths));
     probeFiles(decision.accepted);
     if (!decision.refused.isEmpty())
         messages().information(refusedDropMessage(decision.refused));
@@ -524,6 +573,7 @@ void MainWindow::load() {
     m_propertySheet->setChoiceToolTips(true);
 
     m_preview->showPicture(AppFolder() + QStringLiteral("loading.jpg"));
+    m_jobStore.restore();
     keepJobRowsInSight();
     setReadingOrder();
 }
@@ -613,6 +663,17 @@ void MainWindow::wirePreview() {
     connect(m_preview, &PreviewArea::playClicked, this, &MainWindow::playSelectedFile);
 }
 
+void MainWindow::convertSelectedAgain() {
+    const int row = selectedJobRow();
+    if (row >= 0 && !m_run.isRunning())
+        m_jobs.setStatus(row, JobStatus::None, QString());
+}
+
+void MainWindow::stopSelectedJob() {
+    m_run.stopJob(selectedJobRow());
+    updateCommands();
+}
+
 int MainWindow::selectedJobRow() const {
     if (m_jobs.count() == 0)
         return -1;
@@ -681,6 +742,11 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         auto* press = static_cast<QMouseEvent*>(event);
         if (press->button() != Qt::RightButton)
             break;
+        // The menu acts on the row it opens on.
+        if (const QModelIndex at = m_jobListView->indexAt(press->position().toPoint());
+            at.isValid())
+            m_jobListView->setCurrentIndex(at);
+        updateCommands();
         m_jobListMenu->popup(press->globalPosition().toPoint());
         return true;
     }

@@ -4,6 +4,7 @@
 #include "app/Menus.h"
 #include "engine/ConversionRun.h"
 #include "jobs/JobList.h"
+#include "jobs/JobListStore.h"
 #include "jobs/MediaProbe.h"
 #include "profiles/OptionSheet.h"
 
@@ -134,6 +135,12 @@ private:
     void wirePreview();
     // Play Selected File: the selected job (the first when none is selected) from its start.
     void playSelectedFile();
+    // The context menu's "Stop This Job" and "Skip": the selected row's job ends "Cancel".
+    void stopSelectedJob();
+    // Add Folder...: every file below a chosen folder that the list takes, as a drop of it.
+    void addFolder();
+    // Convert Again: the selected row's status is cleared, so the next run converts it.
+    void convertSelectedAgain();
     // Video Clip and a double-click on a job: the trimming window, modal, for the selected job.
     void openTrimmingWindow();
     // The row the preview and the trimming window act on; -1 for an empty list.
@@ -146,11 +153,14 @@ private:
     ImageList m_chooserPictures;
     OptionSheet m_sheet;
     JobList m_jobs;
+    // The list as it was when the program last ended comes back at start.
+    JobListStore m_jobStore{m_jobs, QString()};
     MediaProber m_prober{m_jobs};
     JobTableModel* m_jobModel = nullptr;
     std::unique_ptr<RunContextOfWindow> m_runContext;
     ConversionRun m_run;
     CommandActions m_actions{};
+    int m_runPercent = 0; // the run's total, for the title
     ButtonBar* m_buttonBar = nullptr;
     QGroupBox* m_videoList = nullptr;
     QTreeView* m_jobListView = nullptr;

@@ -83,7 +83,13 @@ ProgressPanel::ProgressPanel(QWidget* parent) : QFrame(parent) {
     connect(m_cancelButton, &QPushButton::clicked, this, &ProgressPanel::cancelRequested);
     inner->addWidget(timeCaption, 2, 0);
     inner->addWidget(m_elapsed, 2, 1);
-    inner->addWidget(m_cancelButton, 2, 2, 2, 1, Qt::AlignRight | Qt::AlignVCenter);
+    m_pauseButton = new QPushButton(QStringLiteral("Pause"), m_jobFrame);
+    m_pauseButton->setObjectName(QStringLiteral("PauseButton"));
+    m_pauseButton->setCursor(Qt::ArrowCursor);
+    connect(m_pauseButton, &QPushButton::clicked, this,
+            [this] { emit pauseToggled(m_pauseButton->text() == u"Pause"); });
+    inner->addWidget(m_pauseButton, 2, 2, Qt::AlignRight | Qt::AlignVCenter);
+    inner->addWidget(m_cancelButton, 3, 2, Qt::AlignRight | Qt::AlignVCenter);
     inner->addWidget(m_timeLeftCaption, 3, 0);
     inner->addWidget(m_timeLeft, 3, 1);
     inner->setColumnStretch(1, 1);
@@ -93,6 +99,14 @@ ProgressPanel::ProgressPanel(QWidget* parent) : QFrame(parent) {
     layout->addWidget(m_jobFrame);
     setFixedWidth(460);
     adjustSize();
+}
+
+void ProgressPanel::setPaused(bool paused) {
+    m_pauseButton->setText(paused ? QStringLiteral("Resume") : QStringLiteral("Pause"));
+}
+
+bool ProgressPanel::isPaused() const {
+    return m_pauseButton->text() == u"Resume";
 }
 
 void ProgressPanel::setTotalPercent(int percent) {

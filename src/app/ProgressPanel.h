@@ -35,6 +35,9 @@ public:
 
     void setTotalPercent(int percent);
     void setJobPercent(int percent);
+    // The Pause button reads "Resume" while the run is paused.
+    void setPaused(bool paused);
+    bool isPaused() const;
     // "Progress...." + input + " To " + output. A caption too long for the panel is shown
     // shortened in the middle of its paths, whole in its tooltip.
     void setJobCaption(const QString& caption);
@@ -55,6 +58,8 @@ public:
 signals:
     // The Cancel button was clicked.
     void cancelRequested();
+    // The Pause button was clicked: true to pause, false to resume.
+    void pauseToggled(bool pause);
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -73,6 +78,7 @@ private:
     QLabel* m_timeLeftCaption = nullptr;
     QLabel* m_timeLeft = nullptr;
     QPushButton* m_cancelButton = nullptr;
+    QPushButton* m_pauseButton = nullptr;
     bool m_dragging = false;
     QPoint m_pressPoint;
 };

@@ -6,7 +6,7 @@
 #include "platform/Messages.h"
 #include "platform/Settings.h"
 
-#include <QCheckBox>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -14,7 +14,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QThread>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace vidora {
 
@@ -64,11 +66,18 @@ SettingsDialog::SettingsDialog(QWidget* parent) : QDialog(parent) {
     existingLayout->addWidget(m_overwrite);
 
     auto* shutDownFrame = frame("ShutDownFrame", QString(), this);
-    m_shutDown = new QCheckBox(QStringLiteral("Automatically Shutdown Computer After Conversion"),
-                               shutDownFrame);
-    m_shutDown->setObjectName(QStringLiteral("Check1"));
-    auto* shutDownLayout = new QVBoxLayout(shutDownFrame);
-    shutDownLayout->addWidget(m_shutDown);
+    auto* whenDoneLabel = new QLabel(QStringLiteral("When done"), shutDownFrame);
+    m_whenDone = new QComboBox(shutDownFrame);
+    m_whenDone->setObjectName(QStringLiteral("WhenDone"));
+    for (const auto& [after, caption] :
+         {std::pair{WhenDone::Nothing, "Do nothing"}, std::pair{WhenDone::Quit, "Quit Vidora"},
+          std::pair{WhenDone::Suspend, "Suspend"}, std::pair{WhenDone::PowerOff, "Power off"}})
+        m_whenDone->addItem(QString::fromLatin1(caption), static_cast<int>(after));
+    whenDoneLabel->setBuddy(m_whenDone);
+    auto* shutDownLayout = new QHBoxLayout(shutDownFrame);
+    shutDownLayout->addWidget(whenDoneLabel);
+    shutDownLayout->addWidget(m_whenDone);
+    shutDownLayout->addStretch(1);
 
     auto* threadFrame = frame("ThreadFrame", QStringLiteral("Thread"), this);
     auto* threadLabel = new QLabel(QStringLiteral("Number of threads to use for"), threadFrame);
@@ -82,6 +91,15 @@ SettingsDialog::SettingsDialog(QWidget* parent) : QDialog(parent) {
     threadLayout->addWidget(m_threads);
     threadLayout->addWidget(threadRange);
     threadLayout->addStretch(1);
+    auto* jobsLabel = new QLabel(QStringLiteral("Jobs at once"), threadFrame);
+    m_jobsAtOnce = new QComboBox(threadFrame);
+    m_jobsAtOnce->setObjectName(QStringLiteral("JobsAtOnce"));
+    m_jobsAtOnce->addItem(QStringLiteral("Auto"), 0);
+    for (int jobs = 1; jobs <= std::max(QThread::idealThreadCount(), 1); ++jobs)
+        m_jobsAtOnce->addItem(QString::number(jobs), jobs);
+    jobsLabel->setBuddy(m_jobsAtOnce);
+    threadLayout->addWidget(jobsLabel);
+    threadLayout->addWidget(m_jobsAtOnce);
 
     QPushButton* okButton = button("Command1", QStringLiteral("OK"), this);
     okButton->setDefault(true);
@@ -110,16 +128,21 @@ void SettingsDialog::load() {
     const SettingsFormValues stored = loadSettingsForm(Settings());
     m_folder->setText(stored.outputFolder);
     (stored.overwrite ? m_overwrite : m_addNew)->setChecked(true);
-    m_shutDown->setChecked(stored.shutDown);
+    m_whenDone->setCurrentIndex(m_whenDone->findData(static_cast<int>(stored.whenDone)));
     m_threads->setText(stored.threads);
+    // A count stored on a machine with more cores is shown as it is.
+    if (m_jobsAtOnce->findData(stored.jobsAtOnce) < 0)
+        m_jobsAtOnce->addItem(QString::number(stored.jobsAtOnce), stored.jobsAtOnce);
+    m_jobsAtOnce->setCurrentIndex(m_jobsAtOnce->findData(stored.jobsAtOnce));
 }
 
 SettingsFormValues SettingsDialog::values() const {
     SettingsFormValues values;
     values.outputFolder = m_folder->text();
     values.overwrite = !m_addNew->isChecked();
-    values.shutDown = m_shutDown->isChecked();
+    values.whenDone = static_cast<WhenDone>(m_whenDone->currentData().toInt());
     values.threads = m_threads->text();
+    values.jobsAtOnce = m_jobsAtOnce->currentData().toInt();
     return values;
 }
 

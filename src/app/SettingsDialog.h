@@ -2,7 +2,7 @@
 
 #include <QDialog>
 
-class QCheckBox;
+class QComboBox;
 class QLineEdit;
 class QRadioButton;
 
@@ -32,8 +32,9 @@ private:
     QLineEdit* m_folder = nullptr;
     QRadioButton* m_addNew = nullptr;
     QRadioButton* m_overwrite = nullptr;
-    QCheckBox* m_shutDown = nullptr;
+    QComboBox* m_whenDone = nullptr;
     QLineEdit* m_threads = nullptr;
+    QComboBox* m_jobsAtOnce = nullptr;
 };
 
 } // namespace vidora

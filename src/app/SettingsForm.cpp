@@ -10,8 +10,9 @@ SettingsFormValues loadSettingsForm(const Settings& settings) {
     SettingsFormValues values;
     values.outputFolder = settings.outputFolderOrVideos();
     values.overwrite = settings.overwriteExistingFiles();
-    values.shutDown = settings.shutDownAfterRun();
+    values.whenDone = settings.whenDone();
     values.threads = settings.threadText();
+    values.jobsAtOnce = settings.jobsAtOnce();
     return values;
 }
 
@@ -24,8 +25,9 @@ SettingsSave saveSettingsForm(const Settings& settings, const SettingsFormValues
     const QString folder = values.outputFolder.trimmed();
     settings.setOutputFolder(folder.isEmpty() ? folder : absoluteInHome(folder));
     settings.setOverwriteExistingFiles(values.overwrite);
-    settings.setShutDownAfterRun(values.shutDown);
+    settings.setWhenDone(values.whenDone);
     settings.setThreadCount(threads);
+    settings.setJobsAtOnce(values.jobsAtOnce);
     return SettingsSave::Saved;
 }
 

@@ -1,17 +1,18 @@
 #pragma once
 
+#include "platform/Settings.h"
+
 #include <QString>
 
 namespace vidora {
-
-class Settings;
 
 // What the settings dialog shows and stores, without its window.
 struct SettingsFormValues {
     QString outputFolder;   // the folder box
     bool overwrite = false; // "Overwrite the existed file" chosen, else 'Add "New" after filename'
-    bool shutDown = false;  // the shut-down box ticked
-    QString threads;        // the threads box
+    WhenDone whenDone = WhenDone::Nothing; // the "When done" choice
+    QString threads;                       // the threads box
+    int jobsAtOnce = 0; // the "Jobs at once" choice: 0 for "Auto", else the count
 };
 
 // The highest thread count the dialog accepts.
@@ -27,7 +28,7 @@ enum class SettingsSave { Saved, ThreadError };
 // checked); otherwise the four settings are written in this order: the output folder (blanks
 // trimmed; one typed without its full path is stored inside the home folder), the existing-file
 // policy, the shut-down switch and the thread count (the box's
-// leading number, 0 when it has none).
+// leading number, 0 when it has none); then "Jobs at once".
 SettingsSave saveSettingsForm(const Settings& settings, const SettingsFormValues& values);
 
 } // namespace vidora

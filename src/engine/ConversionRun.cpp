@@ -15,6 +15,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 #include <algorithm>
 #include <limits>
 
@@ -86,6 +87,13 @@ private:
     OutputReportReader m_reader;
 };
 
+int jobsAtOnceFor(int stored, bool severalCores, int cores) {
+    if (stored > 0)
+        return stored;
+    cores = std::max(cores, 1);
+    return severalCores ? std::max(cores / 4, 1) : cores;
+}
+
 QString RunSummary::text() const {
     switch (ending) {
     case Ending::Completed:
@@ -136,6 +144,35 @@ void ConversionRun::requestCancel() {
     emit cancelRequested();
 }
 
+bool ConversionRun::pause() {
+    if (!isRunning() || m_state == State::Stopping || m_stopRequest != StopRequest::None)
+        return false;
+    if (m_paused)
+        return true;
+    for (const auto& job : m_active)
+        job->encoder->pause();
+    m_progressTimer.stop();
+    setPaused(true);
+    return true;
+}
+
+void ConversionRun::resume() {
+    if (!m_paused)
+        return;
+    for (const auto& job : m_active)
+        job->encoder->resume();
+    if (!m_active.empty())
+        m_progressTimer.start();
+    setPaused(false);
+}
+
+void ConversionRun::setPaused(bool paused) {
+    if (m_paused == paused)
+        return;
+    m_paused = paused;
+    emit pausedChanged(paused);
+}
+
 void ConversionRun::abandon() {
     if (!isRunning())
         return;
@@ -167,33 +204,51 @@ void ConversionRun::run() {
     m_stopRequest = StopRequest::None;
     m_converted = m_failed = m_cancelled = 0;
     setState(State::Preparing);
+    // A run converts the rows not yet converted; when every row is, it converts them all again.
     // Statuses and reasons of an earlier run would read as this run's.
+    m_doneBefore.clear();
     for (int row = 0; row < m_context.jobCount(); ++row)
-        m_context.setJobStatus(row, JobStatus::None, QString());
+        if (m_context.jobStatus(row) == JobStatus::Succeeded)
+            m_doneBefore.append(row);
+    if (m_doneBefore.size() == m_context.jobCount())
+        m_doneBefore.clear();
+    for (int row = 0; row < m_context.jobCount(); ++row)
+        if (!m_doneBefore.contains(row))
+            m_context.setJobStatus(row, JobStatus::None, QString());
     emit panelVisibleChanged(true);
     emit busyChanged(true);
+    // The computer stays awake while the run goes on.
+    desktop().inhibitSleep(QStringLiteral("Converting %1 videos")
+                               .arg(m_context.jobCount() - static_cast<int>(m_doneBefore.size())));
 
-    // The list is locked while the run goes on: its files and clip lengths are known now.
+    // The list's files as they are now; rows added later join the check when they start.
     m_listedFiles.clear();
-    m_runOutputs.clear();
-    m_laterJobsSeconds = 0;
-    for (int row = 0; row < m_context.jobCount(); ++row) {
+    for (int row = 0; row < m_context.jobCount(); ++row)
         if (const auto identity = fileIdentity(m_context.jobPath(row)))
             m_listedFiles.append({*identity, m_context.jobPath(row)});
-        m_laterJobsSeconds += clipSeconds(m_context, row);
-    }
+    m_runOutputs.clear();
+    m_skipped.clear();
+    m_retryRows.clear();
+    m_retried.clear();
+    m_ticks = 0;
+    m_nextRow = 0;
     m_overwriteExistingFiles = settings.overwriteExistingFiles();
     // The count goes to the encoder as stored; one far outside any machine's is taken as the
     // nearest sensible one.
     m_threads = std::clamp(settings.threadCount(), -1024.0, 1024.0);
+    m_jobsSetting = settings.jobsAtOnce();
+    m_cores = std::max(QThread::idealThreadCount(), 1);
 
-    // One job at a time: the next starts when the one before has ended.
-    const int rows = m_context.jobCount();
-    for (int row = 0; row < rows && m_stopRequest == StopRequest::None; ++row) {
-        setState(State::Preparing);
-        startJob(row);
-        waitForEncoders();
+    // The next job starts, in list order, while fewer run than it allows.
+    while (m_stopRequest == StopRequest::None) {
+        startJobs();
+        if (m_active.empty() && !m_paused && m_retryRows.isEmpty() &&
+            m_nextRow >= m_context.jobCount())
+            break;
+        waitForJobEnd();
     }
+    if (!m_active.empty())
+        stopEncoders();
     switch (m_stopRequest) {
     case StopRequest::None:
         endRun(RunSummary::Ending::Completed);
@@ -207,18 +262,81 @@ void ConversionRun::run() {
     }
 }
 
-void ConversionRun::startJob(int row) {
-    // From here on this job's clip is the current one, no longer a later one.
-    m_laterJobsSeconds -= clipSeconds(m_context, row);
-    emit trackProgressChanged(0);
-    emit timeLeftTextChanged(QString());
+bool ConversionRun::pauseOnFullDisk() {
+    const qint64 free = diskSpace().freeBytes(m_outputFolder);
+    if (free < 0 || free >= kLowDiskBytes || m_paused)
+        return false;
+    if (!pause())
+        return false;
+    emit pausedBecause(QStringLiteral("The disk of the output folder is nearly full: %1 MB "
+                                      "free. Free some space, then press Resume.")
+                           .arg(free / (1024 * 1024)));
+    return true;
+}
+
+void ConversionRun::startJobs() {
+    // A job that failed on a full disk goes first once the run goes on.
+    while (!m_paused && m_stopRequest == StopRequest::None && !m_retryRows.isEmpty()) {
+        if (pauseOnFullDisk())
+            return;
+        const int row = m_retryRows.takeFirst();
+        setState(State::Preparing);
+        startJob(row, jobsAtOnceNow());
+    }
+    while (!m_paused && m_stopRequest == StopRequest::None && m_nextRow < m_context.jobCount()) {
+        const int row = m_nextRow;
+        if (m_skipped.contains(row) || m_doneBefore.contains(row)) {
+            ++m_nextRow;
+            continue;
+        }
+        const int limit = jobsAtOnceNow();
+        // Every job in progress keeps to its own limit too.
+        const bool room = std::all_of(m_active.cbegin(), m_active.cend(), [&](const auto& job) {
+            return static_cast<int>(m_active.size()) < std::min(job->limit, limit);
+        });
+        if (!room || pauseOnFullDisk())
+            return;
+        ++m_nextRow;
+        setState(State::Preparing);
+        startJob(row, limit);
+    }
+}
+
+int ConversionRun::jobsAtOnceNow() const {
+    const auto values = m_context.optionValues();
+    const bool several = usesSeveralCores(Catalogue::profileIndex(m_context.selectedItemNumber()),
+                                          values ? values->videoCodec : QString());
+    return jobsAtOnceFor(m_jobsSetting, several, m_cores);
+}
+
+int ConversionRun::freeStatsSlot() const {
+    int slot = 0;
+    while (std::any_of(m_active.cbegin(), m_active.cend(),
+                       [slot](const auto& job) { return job->statsSlot == slot; }))
+        ++slot;
+    return slot;
+}
+
+void ConversionRun::startJob(int row, int limit) {
+    // The panel follows the first job in progress: a job started beside it leaves it alone.
+    const bool shownOnPanel = m_active.empty();
+    if (shownOnPanel) {
+        emit trackProgressChanged(0);
+        emit timeLeftTextChanged(QString());
+    }
+    // A row added since the run started: its file is one of the list's too.
+    if (const auto identity = fileIdentity(m_context.jobPath(row)))
+        if (std::none_of(m_listedFiles.cbegin(), m_listedFiles.cend(),
+                         [&](const auto& listed) { return listed.first == *identity; }))
+            m_listedFiles.append({*identity, m_context.jobPath(row)});
     const QString input = m_context.jobPath(row);
     // A file deleted, or replaced by a folder, since it was added fails its own job only.
     if (!QFileInfo(input).isFile()) {
         endJob(row, JobOutcome::Failed, QString::fromUtf16(FailureReason::InputGone));
         return;
     }
-    auto prepared = prepareJob(row, input);
+    const int slot = freeStatsSlot();
+    auto prepared = prepareJob(row, input, slot);
     // A job that cannot be prepared fails, and the run goes on with the next one.
     if (const QString* why = std::get_if<QString>(&prepared)) {
         endJob(row, JobOutcome::Failed, *why);
@@ -228,12 +346,17 @@ void ConversionRun::startJob(int row) {
     job->row = row;
     job->report = std::make_unique<EncoderReport>();
     job->prepared = std::get<PreparedJob>(std::move(prepared));
-    emit jobCaptionChanged(job->prepared.caption);
+    job->statsSlot = slot;
+    job->limit = limit;
+    if (shownOnPanel)
+        emit jobCaptionChanged(job->prepared.caption);
     m_context.setJobStatus(row, JobStatus::Processing, QString());
 
     const QString folder = statsFolder();
-    clearStatistics(StatsFileName(folder));
+    clearStatistics(StatsFileName(folder, slot));
     job->encoder = std::make_unique<ToolProcess>();
+    // Its own process group: a pause stops it and the FFmpeg it runs, never this program.
+    job->encoder->setOwnProcessGroup(true);
     job->encoder->setWorkingDirectory(folder);
     const EncoderCommand& command = job->prepared.command;
     ActiveJob* started = job.get();
@@ -242,6 +365,7 @@ void ConversionRun::startJob(int row) {
             [started](const QByteArray& piece) { started->report->feed(piece); });
     m_lastEncoderProcessId = job->encoder->start(command.program, command.arguments);
     if (m_lastEncoderProcessId == 0) {
+        releaseOutput(job->prepared.output);
         endJob(row, JobOutcome::Failed,
                QStringLiteral("The encoder could not be started: ") + job->encoder->errorText());
         return;
@@ -249,12 +373,13 @@ void ConversionRun::startJob(int row) {
     connect(started->encoder.get(), &ToolProcess::finished, this,
             [this, started] { onEncoderEnded(*started); });
     m_active.push_back(std::move(job));
-    m_progressTimer.start();
+    if (!m_paused)
+        m_progressTimer.start();
     setState(State::Encoding);
 }
 
-std::variant<ConversionRun::PreparedJob, QString> ConversionRun::prepareJob(int row,
-                                                                            const QString& input) {
+std::variant<ConversionRun::PreparedJob, QString>
+ConversionRun::prepareJob(int row, const QString& input, int statsSlot) {
     PreparedJob job;
     const auto failure = [](const QString& why) { return why; };
     // A stored item number may name no row at all.
@@ -318,6 +443,7 @@ std::variant<ConversionRun::PreparedJob, QString> ConversionRun::prepareJob(int 
     encoderJob.outputPath = *output;
     encoderJob.programFolder = programFolder();
     encoderJob.statsFolder = statsFolder();
+    encoderJob.statsSlot = statsSlot;
     encoderJob.threads = m_threads;
     encoderJob.replaceExisting = replaceExisting;
     const auto command = BuildEncoderCommandLine(encoderJob, *options);
@@ -327,6 +453,8 @@ std::variant<ConversionRun::PreparedJob, QString> ConversionRun::prepareJob(int 
     job.output = *output;
     job.soundOnly = makesSoundOnly(encoderJob.profileIndex);
     job.caption = QStringLiteral("Progress....") + input + QStringLiteral(" To ") + *output;
+    // The name is this job's from now on: no job of the run started beside it takes it.
+    m_runOutputs.append(*output);
 
     return job;
 }
@@ -356,16 +484,52 @@ bool ConversionRun::isRunOutput(const QString& output) const {
     });
 }
 
-void ConversionRun::waitForEncoders() {
-    // Woken by an encoder's end or by a stop; timers and handlers run meanwhile.
-    while (!m_active.empty() && m_stopRequest == StopRequest::None) {
-        QEventLoop wait;
-        connect(this, &ConversionRun::jobEnded, &wait, &QEventLoop::quit);
-        connect(this, &ConversionRun::cancelRequested, &wait, &QEventLoop::quit);
-        wait.exec();
+void ConversionRun::releaseOutput(const QString& output) {
+    m_runOutputs.removeOne(output);
+}
+
+void ConversionRun::waitForJobEnd() {
+    // Woken by a job's end, a resume or a stop; timers and handlers run meanwhile.
+    if ((m_active.empty() && !m_paused) || m_stopRequest != StopRequest::None)
+        return;
+    QEventLoop wait;
+    connect(this, &ConversionRun::jobEnded, &wait, &QEventLoop::quit);
+    connect(this, &ConversionRun::pausedChanged, &wait, &QEventLoop::quit);
+    connect(this, &ConversionRun::cancelRequested, &wait, &QEventLoop::quit);
+    wait.exec();
+}
+
+bool ConversionRun::isJobRunning(int row) const {
+    return isRunning() && std::any_of(m_active.cbegin(), m_active.cend(),
+                                      [row](const auto& job) { return job->row == row; });
+}
+
+bool ConversionRun::isJobWaiting(int row) const {
+    return isRunning() && m_stopRequest == StopRequest::None && row >= m_nextRow &&
+           row < m_context.jobCount() && !m_skipped.contains(row) && !m_doneBefore.contains(row);
+}
+
+bool ConversionRun::stopJob(int row) {
+    if (isJobWaiting(row)) {
+        m_skipped.append(row);
+        endJob(row, JobOutcome::Cancelled);
+        return true;
     }
-    if (!m_active.empty())
-        stopEncoders();
+    if (!isJobRunning(row) || m_state == State::Stopping)
+        return false;
+    const auto found = std::find_if(m_active.begin(), m_active.end(),
+                                    [row](const auto& job) { return job->row == row; });
+    ActiveJob& job = **found;
+    // Its end is this stop's, not the encoder's own.
+    disconnect(job.encoder.get(), &ToolProcess::finished, this, nullptr);
+    job.encoder->stop();
+    // The last step of the stop is a kill, so the wait has its end.
+    job.encoder->waitForEnd(3 * ToolProcess::StopStepMs);
+    job.encoder->readPending();
+    removeLeftoverOutput(job.prepared.output, job.report->privateFolder());
+    releaseOutput(job.prepared.output);
+    endJob(row, JobOutcome::Cancelled);
+    return true;
 }
 
 void ConversionRun::onEncoderEnded(ActiveJob& job) {
@@ -376,13 +540,27 @@ void ConversionRun::onEncoderEnded(ActiveJob& job) {
     encoder.readPending();
     if (!encoder.succeeded()) {
         removeLeftoverOutput(job.prepared.output, job.report->privateFolder());
+        releaseOutput(job.prepared.output);
+        // A full disk: the run pauses and the job runs once more after the resume.
+        if (encoder.errorTail().contains("No space left on device") &&
+            !m_retried.contains(job.row) && m_stopRequest == StopRequest::None) {
+            const int row = job.row;
+            m_retried.append(row);
+            m_retryRows.append(row);
+            endJobForRetry(row);
+            if (pause())
+                emit pausedBecause(QStringLiteral(
+                    "The disk of the output folder is full. Free some space, then press Resume."));
+            return;
+        }
         endJob(job.row, JobOutcome::Failed,
                encoderFailureText(encoder.exitCode(), encoder.crashed(), encoder.errorTail(),
                                   job.prepared.soundOnly));
         return;
     }
     const QString written = job.report->writtenAs(job.prepared.output);
-    m_runOutputs.append(written);
+    if (written != job.prepared.output)
+        m_runOutputs.append(written);
     // Another name than the policy gives: the name was taken meanwhile or by this run.
     endJob(job.row, JobOutcome::Succeeded,
            written == job.prepared.policyOutput
@@ -405,12 +583,13 @@ void ConversionRun::stopEncoders() {
         // Removing what it left while the encoder still closes its file is harmless: it
         // writes on into a file without a name.
         removeLeftoverOutput(job->prepared.output, job->report->privateFolder());
+        releaseOutput(job->prepared.output);
     }
     while (!m_active.empty())
         endJob(m_active.front()->row, JobOutcome::Cancelled);
 }
 
-void ConversionRun::endJob(int row, JobOutcome outcome, const QString& reason) {
+std::unique_ptr<ConversionRun::ActiveJob> ConversionRun::takeActiveJob(int row) {
     const auto active = std::find_if(m_active.begin(), m_active.end(),
                                      [row](const auto& job) { return job->row == row; });
     std::unique_ptr<ActiveJob> job;
@@ -422,15 +601,27 @@ void ConversionRun::endJob(int row, JobOutcome outcome, const QString& reason) {
         disconnect(job->encoder.get(), nullptr, this, nullptr);
         job->encoder.release()->deleteLater();
     }
-    if (m_active.empty())
+    if (m_active.empty() || m_paused)
         m_progressTimer.stop();
+    return job;
+}
+
+void ConversionRun::endJobForRetry(int row) {
+    takeActiveJob(row);
+    m_context.setJobStatus(row, JobStatus::None, QString());
+}
+
+void ConversionRun::endJob(int row, JobOutcome outcome, const QString& reason) {
+    const bool wasOnPanel = !m_active.empty() && m_active.front()->row == row;
+    const std::unique_ptr<ActiveJob> job = takeActiveJob(row);
     m_context.setJobStatus(row, statusOf(outcome), reason);
     switch (outcome) {
     case JobOutcome::Succeeded:
         ++m_converted;
         emit trackProgressChanged(100);
         emit timeLeftTextChanged(QString());
-        emit totalProgressChanged(totalPercent(m_converted, m_context.jobCount()));
+        emit totalProgressChanged(totalPercent(
+            m_converted, m_context.jobCount() - static_cast<int>(m_doneBefore.size())));
         break;
     case JobOutcome::Failed:
         ++m_failed;
@@ -443,17 +634,29 @@ void ConversionRun::endJob(int row, JobOutcome outcome, const QString& reason) {
         ++m_cancelled;
         break;
     }
+    // The panel goes on with the job started first of those still running.
+    if (job && wasOnPanel && !m_active.empty())
+        emit jobCaptionChanged(m_active.front()->prepared.caption);
     emit jobEnded(row, outcome, reason);
 }
 
 void ConversionRun::endRun(RunSummary::Ending ending) {
     m_progressTimer.stop();
+    setPaused(false);
     if (ending == RunSummary::Ending::Completed)
         emit totalProgressChanged(100);
     emit busyChanged(false);
-    if (ending == RunSummary::Ending::Completed && Settings().shutDownAfterRun())
+    // The lock goes first: it would hold back the run's own suspend.
+    desktop().allowSleep();
+    // What the person asked to follow happens only after a run that was not cancelled.
+    const WhenDone after =
+        ending == RunSummary::Ending::Completed ? Settings().whenDone() : WhenDone::Nothing;
+    if (after == WhenDone::PowerOff)
         desktop().powerOff();
+    else if (after == WhenDone::Suspend)
+        desktop().suspend();
     RunSummary summary;
+    summary.quitProgram = after == WhenDone::Quit;
     summary.ending = ending;
     summary.converted = m_converted;
     summary.failed = m_failed;
@@ -472,21 +675,37 @@ void ConversionRun::endRun(RunSummary::Ending ending) {
 void ConversionRun::onProgressTick() {
     if (m_active.empty())
         return;
-    // The bar and the estimate follow the first job in progress.
-    ActiveJob& job = *m_active.front();
-    ++job.elapsedSeconds;
-    emit elapsedTextChanged(secondsToTimeText(job.elapsedSeconds));
-    const QString line = ReadLastLineOfFile(StatsFileName(statsFolder()));
-    const double encoded = encodedSecondsOfStatsLine(line);
-    const qint32 duration = job.prepared.durationSeconds;
-    // A zero duration leaves the bar as it is.
-    if (const auto percent = trackPercent(encoded, duration))
-        emit trackProgressChanged(*percent);
-    const double clip = duration;
-    const auto jobLeft = secondsLeft(encoded, job.elapsedSeconds, clip, clip - encoded);
-    const auto runLeft =
-        secondsLeft(encoded, job.elapsedSeconds, clip, clip - encoded + m_laterJobsSeconds);
-    emit timeLeftTextChanged(timeLeftText(jobLeft, runLeft));
+    // The disk is watched while jobs write to it.
+    if (++m_ticks % kDiskCheckTicks == 0 && pauseOnFullDisk())
+        return;
+    const QString folder = statsFolder();
+    // Every job's row shows its own progress; the bar and the estimate follow the first job
+    // in progress.
+    for (const auto& each : m_active) {
+        ++each->elapsedSeconds;
+        const double encoded =
+            encodedSecondsOfStatsLine(ReadLastLineOfFile(StatsFileName(folder, each->statsSlot)));
+        const qint32 duration = each->prepared.durationSeconds;
+        // A zero duration leaves the bar as it is.
+        const auto percent = trackPercent(encoded, duration);
+        if (percent)
+            m_context.setJobProgress(each->row, *percent);
+        if (each != m_active.front())
+            continue;
+        emit elapsedTextChanged(secondsToTimeText(each->elapsedSeconds));
+        if (percent)
+            emit trackProgressChanged(*percent);
+        // The clip seconds of the jobs not yet started, for the run's time left.
+        double laterSeconds = 0;
+        for (int row = m_nextRow; row < m_context.jobCount(); ++row)
+            if (!m_skipped.contains(row) && !m_doneBefore.contains(row))
+                laterSeconds += clipSeconds(m_context, row);
+        const double clip = duration;
+        const auto jobLeft = secondsLeft(encoded, each->elapsedSeconds, clip, clip - encoded);
+        const auto runLeft =
+            secondsLeft(encoded, each->elapsedSeconds, clip, clip - encoded + laterSeconds);
+        emit timeLeftTextChanged(timeLeftText(jobLeft, runLeft));
+    }
 }
 
 } // namespace vidora

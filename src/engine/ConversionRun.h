@@ -32,14 +32,22 @@ public:
     virtual QString jobEnd(int row) const = 0;
     // The file's full length as the probe found it (a job time text; empty when unknown).
     virtual QString jobVideoTime(int row) const = 0;
+    virtual JobStatus jobStatus(int row) const = 0;
     // Writes a job's status and, for a failed job, why.
     virtual void setJobStatus(int row, JobStatus status, const QString& reason) = 0;
+    // How far a job in progress is, in percent.
+    virtual void setJobProgress(int row, int percent) = 0;
     // The chooser's selected item number (0 for none) and its caption, read as a job starts.
     virtual int selectedItemNumber() const = 0;
     virtual QString selectedCaption() const = 0;
     // The ten option values, read afresh for every job; empty when the sheet lacks one.
     virtual std::optional<OptionValues> optionValues() const = 0;
 };
+
+// How many jobs run at once: the stored count (1 or more), or for "Auto" (0) what makes a batch
+// fastest: one per core for encoders that use one core, one per four cores (at least one) for
+// encoders that use several.
+int jobsAtOnceFor(int stored, bool severalCores, int cores);
 
 // How a run ended, for its closing message.
 struct RunSummary {
@@ -54,6 +62,8 @@ struct RunSummary {
     int failed = 0;
     int cancelled = 0;
     QString reason;
+    // The person asked the program to end once the run had converted its jobs.
+    bool quitProgram = false;
     // What the closing message says: "Conversion completed!", the cancel text or the reason
     // the run did not start, with the counts when a job did not end "OK".
     QString text() const;
@@ -73,6 +83,10 @@ public:
     enum class State { Idle, Preparing, Encoding, Stopping, Ended };
     Q_ENUM(State)
     static constexpr int kProgressIntervalMs = 1000;
+    // Under this much free space on the output folder's disk the run pauses.
+    static constexpr qint64 kLowDiskBytes = 1024LL * 1024 * 1024;
+    // Every this many progress ticks the disk is checked while jobs run.
+    static constexpr int kDiskCheckTicks = 5;
 
     explicit ConversionRun(RunContext& context, QObject* parent = nullptr);
     ~ConversionRun() override;
@@ -82,11 +96,24 @@ public:
     void run();
     // The Cancel button: the run stops its encoders and ends.
     void requestCancel();
+    // The Pause button: every encoder stops where it is (its process group is stopped), no job
+    // starts and the clock stands still, until resume. False when there is no run to pause.
+    bool pause();
+    void resume();
+    bool isPaused() const { return m_paused; }
+    // Ends one job as "Cancel" and goes on with the others: a running job's encoder is stopped
+    // and its output removed, a waiting job is skipped. False for a row that is neither.
+    bool stopJob(int row);
+    // Whether the row's job is in the encoder's hands, and whether it waits for its turn.
+    bool isJobRunning(int row) const;
+    bool isJobWaiting(int row) const;
     // The program ends during a run: the encoders are told to stop and the run ends without
     // a message or a completion step.
     void abandon();
     State state() const { return m_state; }
     bool isRunning() const;
+    // How many jobs are in the encoders' hands now.
+    int runningJobCount() const { return static_cast<int>(m_active.size()); }
     // The process id of the latest job's encoder; 0 when it could not be started or before the
     // first job.
     qint64 encoderProcessId() const;
@@ -107,6 +134,9 @@ signals:
     // The estimate of the time left; empty while there is none.
     void timeLeftTextChanged(const QString& text);
     void cancelRequested();
+    void pausedChanged(bool paused);
+    // The run paused by itself for this reason (a nearly full disk); the window tells it.
+    void pausedBecause(const QString& why);
     // A job has ended: how, and for a failed one why.
     void jobEnded(int row, JobOutcome outcome, const QString& reason);
     // The run has ended, or could not start. Emitted before the completion step opens the
@@ -132,21 +162,33 @@ private:
         // What the encoder says about its output: its private folder, the name it wrote.
         std::unique_ptr<EncoderReport> report;
         qint64 elapsedSeconds = 0;
+        int statsSlot = 0; // which statistics file its encoder writes (StatsFileName)
+        int limit = 1;     // how many jobs may run at once beside it
         ~ActiveJob();
     };
     void setState(State state);
+    // Starts the next jobs in list order while fewer run than they allow.
+    void startJobs();
     // Readies the job and starts its encoder; a job that cannot start has ended.
-    void startJob(int row);
+    void startJob(int row, int limit);
+    int freeStatsSlot() const;
+    // How many jobs may run at once with the next job, by the profile chosen now.
+    int jobsAtOnceNow() const;
+    void releaseOutput(const QString& output);
     // A job ready for its encoder, or why it cannot be converted.
-    std::variant<PreparedJob, QString> prepareJob(int row, const QString& input);
+    std::variant<PreparedJob, QString> prepareJob(int row, const QString& input, int statsSlot);
     QString outputFailure(const QString& output) const;
     bool isRunOutput(const QString& output) const;
-    // Waits until an encoder ends or a stop is asked for.
-    void waitForEncoders();
+    // Waits until a job ends or a stop is asked for.
+    void waitForJobEnd();
     void onEncoderEnded(ActiveJob& job);
     void stopEncoders();
     // The one place a job ends: its row, the counts and the total bar.
     void endJob(int row, JobOutcome outcome, const QString& reason = QString());
+    // Takes a job out of those in progress; its encoder's object goes.
+    std::unique_ptr<ActiveJob> takeActiveJob(int row);
+    // A job that failed on a full disk waits again, uncounted, for its second turn.
+    void endJobForRetry(int row);
     // The one place a run ends.
     void endRun(RunSummary::Ending ending);
     void onProgressTick();
@@ -166,12 +208,27 @@ private:
     QStringList m_runOutputs;
     double m_threads = 0;
     qint64 m_lastEncoderProcessId = 0;
+    void setPaused(bool paused);
+    // Pauses the run when the output folder's disk is nearly full; true when it did.
+    bool pauseOnFullDisk();
     // This run's outcomes so far.
     int m_converted = 0;
     int m_failed = 0;
     int m_cancelled = 0;
-    // The clip seconds of the jobs not yet started, for the run's time left.
-    double m_laterJobsSeconds = 0;
+    // The next row to start; the rows from it on wait for their turn.
+    int m_nextRow = 0;
+    // Waiting rows a person skipped.
+    QList<int> m_skipped;
+    // Rows whose encoder failed on a full disk: each runs once more after the resume.
+    QList<int> m_retryRows;
+    QList<int> m_retried;
+    int m_ticks = 0;
+    // Rows converted by an earlier run, which this one leaves as they are.
+    QList<int> m_doneBefore;
+    // "Jobs at once" as stored (0: Auto) and the machine's cores.
+    bool m_paused = false;
+    int m_jobsSetting = 0;
+    int m_cores = 1;
 };
 
 } // namespace vidora

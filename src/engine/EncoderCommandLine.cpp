@@ -179,8 +179,20 @@ qint64 targetBytesOf(const QString& videoBitrate) {
     return read && megabytes > 0 && megabytes < 1e6 ? qint64(megabytes * 1e6) : 0;
 }
 
-QString StatsFileName(const QString& programFolder) {
-    return joinPath(programFolder, QStringLiteral("curconvert.log"));
+QString StatsFileName(const QString& programFolder, int slot) {
+    if (slot <= 0)
+        return joinPath(programFolder, QStringLiteral("curconvert.log"));
+    return joinPath(programFolder, QStringLiteral("curconvert%1.log").arg(slot + 1));
+}
+
+bool usesSeveralCores(ProfileIndex profileIndex, const QString& videoCodec) {
+    if (makesSoundOnly(profileIndex))
+        return false;
+    const QString encoder = MapVideoCodec(videoCodec).toLower();
+    for (const char* name : {"264", "265", "hevc", "vp9", "av1", "aom", "svt"})
+        if (encoder.contains(QLatin1StringView(name)))
+            return true;
+    return false;
 }
 
 std::optional<EncoderCommand>
@@ -328,7 +340,8 @@ BuildEncoderCommandLine(const EncoderJob& job, const JobOptions& options, Profil
     line.literal(u" -threads " + (threads >= 0 ? QStringLiteral(" ") : QString()) +
                  QString::number(threads, 'g', 15));
     line.literal(QStringLiteral(" -vstats_file "));
-    line.quoted(StatsFileName(job.statsFolder.isEmpty() ? job.programFolder : job.statsFolder));
+    line.quoted(StatsFileName(job.statsFolder.isEmpty() ? job.programFolder : job.statsFolder,
+                              job.statsSlot));
     EncoderCommand command = line.finish();
     const qint64 targetBytes =
         shape == Shape::EncodedVideo ? targetBytesOf(options.videoBitrate) : 0;

@@ -40,6 +40,7 @@ struct EncoderJob {
     QString outputPath;
     QString programFolder; // without trailing "/", except for the root
     QString statsFolder;   // where curconvert.log goes, written the same way; empty: programFolder
+    int statsSlot = 0;     // which of the statistics files (StatsFileName)
     double threads = 0;    // as stored; fp.dll makes a whole count of it
     // Whether the encoder may replace a file already at outputPath; otherwise it never does
     // and takes the next "_New" name.
@@ -69,7 +70,12 @@ qint64 targetBytesOf(const QString& videoBitrate);
 // Whether the profile makes sound only (its command line drops the picture).
 bool makesSoundOnly(ProfileIndex profileIndex);
 
-// The file the encoder writes its statistics to, in the given folder.
-QString StatsFileName(const QString& programFolder);
+// The file the encoder writes its statistics to, in the given folder: "curconvert.log" for the
+// first of the jobs that run at once (slot 0), "curconvert2.log" for the second and so on.
+QString StatsFileName(const QString& programFolder, int slot = 0);
+
+// Whether the profile's encoder, with this sheet's video codec, works on several cores (x264,
+// x265, VP9, AV1); sound and the older video codecs use one.
+bool usesSeveralCores(ProfileIndex profileIndex, const QString& videoCodec);
 
 } // namespace vidora

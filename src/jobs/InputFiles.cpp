@@ -1,5 +1,6 @@
 #include "jobs/InputFiles.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace vidora {
@@ -97,6 +98,33 @@ bool isAcceptedDropPath(const QString& path) {
             return true;
     }
     return false;
+}
+
+namespace {
+
+void addFilesBelow(const QString& folder, QStringList& files) {
+    const QDir dir(folder);
+    const QFileInfoList entries = dir.entryInfoList(
+        QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::System, QDir::Name);
+    for (const QFileInfo& entry : entries) {
+        if (entry.isDir() && !entry.isSymLink())
+            addFilesBelow(entry.filePath(), files);
+        else if (!entry.isDir())
+            files << entry.filePath();
+    }
+}
+
+} // namespace
+
+QStringList expandFolders(const QStringList& paths) {
+    QStringList expanded;
+    for (const QString& path : paths) {
+        if (QFileInfo(path).isDir())
+            addFilesBelow(path, expanded);
+        else
+            expanded << path;
+    }
+    return expanded;
 }
 
 DropDecision acceptDroppedPaths(const QStringList& paths) {

@@ -35,6 +35,11 @@ QStringList openDialogNameFilters();
 // the dialog's first filter ("clip.webm"; "cats" is no ".ts").
 bool isAcceptedDropPath(const QString& path);
 
+// The paths with every folder among them replaced by the files below it, recursively, in name
+// order (folders are entered where their name comes; links to folders are not followed, so a
+// loop ends). Hidden files and folders are left out.
+QStringList expandFolders(const QStringList& paths);
+
 struct DropDecision {
     QStringList accepted; // in the order the drop delivered them
     QStringList refused;  // the others, in the same order

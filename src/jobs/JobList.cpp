@@ -103,7 +103,22 @@ bool JobList::setStatus(int row, JobStatus status, const QString& detail) {
     if (job.status != status || job.statusDetail != detail) {
         job.status = status;
         job.statusDetail = detail;
+        job.progress = -1;
         emit rowChanged(row);
+    }
+    return true;
+}
+
+bool JobList::setProgress(int row, int percent) {
+    if (!isValidRow(row))
+        return false;
+    Job& job = m_rows[row].job;
+    if (job.status != JobStatus::Processing)
+        return false;
+    percent = std::clamp(percent, 0, 100);
+    if (job.progress != percent) {
+        job.progress = percent;
+        emit progressChanged(row);
     }
     return true;
 }

@@ -23,6 +23,8 @@ struct Job {
     QString videoTime;
     // Why a job failed, in words the conversion writes for the status cell's tooltip.
     QString statusDetail;
+    // How far the encoder is with a "Processing" job, in percent; -1 before it tells.
+    int progress = -1;
 };
 
 // The fields of a Job. The first seven are the list's columns, in their order.
@@ -68,6 +70,10 @@ public:
     // Writes a row's status and why it failed (empty for any other status); false for a
     // position that does not exist. Allowed while locked: that is how the conversion writes it.
     bool setStatus(int row, JobStatus status, const QString& detail);
+    // A "Processing" job's progress in percent (0 to 100); a new status clears it. False for a
+    // position that does not exist or a job not in progress. Announced by progressChanged, not
+    // rowChanged: it is no change of the row a saved list keeps.
+    bool setProgress(int row, int percent);
     // False while locked or for a position that does not exist.
     bool remove(int row);
     // False while locked.
@@ -89,6 +95,7 @@ signals:
     void rowAboutToBeAdded(int row);
     void rowAdded(int row);
     void rowChanged(int row);
+    void progressChanged(int row);
     // Before and after a row goes: a view still reads the old rows in between.
     void rowAboutToBeRemoved(int row);
     void rowRemoved(int row);

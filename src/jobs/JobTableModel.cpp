@@ -12,6 +12,7 @@ JobTableModel::JobTableModel(JobList* list, QObject* parent)
     connect(m_list, &JobList::rowAboutToBeAdded, this, &JobTableModel::onRowAboutToBeAdded);
     connect(m_list, &JobList::rowAdded, this, &JobTableModel::onRowAdded);
     connect(m_list, &JobList::rowChanged, this, &JobTableModel::onRowChanged);
+    connect(m_list, &JobList::progressChanged, this, &JobTableModel::onRowChanged);
     connect(m_list, &JobList::rowAboutToBeRemoved, this, &JobTableModel::onRowAboutToBeRemoved);
     connect(m_list, &JobList::rowRemoved, this, &JobTableModel::onRowRemoved);
     connect(m_list, &JobList::aboutToClear, this, &JobTableModel::onAboutToClear);
@@ -20,6 +21,12 @@ JobTableModel::JobTableModel(JobList* list, QObject* parent)
         onAboutToClear();
         onCleared();
     });
+}
+
+QString JobTableModel::statusText(JobStatus status, int progress) {
+    if (status == JobStatus::Processing && progress >= 0)
+        return QStringLiteral("Processing %1 %").arg(progress);
+    return statusText(status);
 }
 
 QString JobTableModel::statusText(JobStatus status) {
@@ -34,6 +41,8 @@ QString JobTableModel::statusText(JobStatus status) {
         return QStringLiteral("Fail");
     case JobStatus::Cancelled:
         return QStringLiteral("Cancel");
+    case JobStatus::Missing:
+        return QStringLiteral("Missing");
     }
     return {};
 }
@@ -54,7 +63,7 @@ QVariant JobTableModel::data(const QModelIndex& index, int role) const {
     switch (role) {
     case Qt::DisplayRole:
         if (field == JobField::Status)
-            return statusText(m_list->status(index.row()));
+            return statusText(m_list->status(index.row()), m_list->at(index.row()).progress);
         return m_list->field(index.row(), field);
     case Qt::ToolTipRole:
         if (field == JobField::Status) {

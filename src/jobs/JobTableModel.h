@@ -18,8 +18,11 @@ class JobTableModel : public QAbstractTableModel {
 public:
     explicit JobTableModel(JobList* list, QObject* parent = nullptr);
 
-    // The words the Status column shows: nothing, "Processing", "OK", "Fail" or "Cancel".
+    // The words the Status column shows: nothing, "Processing", "OK", "Fail", "Cancel" or
+    // "Missing".
     static QString statusText(JobStatus status);
+    // The same with a job's progress: "Processing 42 %" once the encoder has told it.
+    static QString statusText(JobStatus status, int progress);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;

@@ -4,6 +4,7 @@
 #include "platform/Inifun.h"
 #include "platform/Paths.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace vidora {
@@ -18,6 +19,7 @@ const QString kProfileSection = QStringLiteral("Set");
 const QString kOutputFolderKey = QStringLiteral("outputfolder");
 const QString kExistingFileKey = QStringLiteral("existedfile");
 const QString kThreadKey = QStringLiteral("thread");
+const QString kJobsAtOnceKey = QStringLiteral("jobsatonce");
 const QString kShutDownKey = QStringLiteral("autoshut");
 const QString kProfileKey = QStringLiteral("profile");
 const QString kAddDownloadsKey = QStringLiteral("adddownloads");
@@ -58,12 +60,28 @@ double Settings::threadCount() const {
     return readNumber(kThreadKey);
 }
 
+int Settings::jobsAtOnce() const {
+    const double stored = readNumber(kJobsAtOnceKey);
+    // Only a whole count of one or more is a count; anything else is "Auto".
+    if (stored < 1 || stored > 1024 || stored != static_cast<double>(static_cast<int>(stored)))
+        return 0;
+    return static_cast<int>(stored);
+}
+
+bool Settings::setJobsAtOnce(int jobs) const {
+    return write(kJobsAtOnceKey, QString::number(std::max(jobs, 0)));
+}
+
 QString Settings::threadText() const {
     return read(kThreadKey);
 }
 
-bool Settings::shutDownAfterRun() const {
-    return readNumber(kShutDownKey) == 1;
+WhenDone Settings::whenDone() const {
+    const double stored = readNumber(kShutDownKey);
+    for (const WhenDone after : {WhenDone::PowerOff, WhenDone::Suspend, WhenDone::Quit})
+        if (stored == static_cast<double>(after))
+            return after;
+    return WhenDone::Nothing;
 }
 
 int Settings::profileItemNumber() const {
@@ -98,8 +116,8 @@ bool Settings::setAddDownloadsToJobList(bool add) const {
     return write(kAddDownloadsKey, add ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
-bool Settings::setShutDownAfterRun(bool shutDown) const {
-    return write(kShutDownKey, shutDown ? QStringLiteral("1") : QStringLiteral("0"));
+bool Settings::setWhenDone(WhenDone after) const {
+    return write(kShutDownKey, QString::number(static_cast<int>(after)));
 }
 
 bool Settings::setThreadCount(double threads) const {

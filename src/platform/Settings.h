@@ -4,6 +4,10 @@
 
 namespace vidora {
 
+// What the program does when a run has converted its jobs without being cancelled, by the
+// number stored for it (0 and 1 kept their meaning from when it was a shut-down switch).
+enum class WhenDone { Nothing = 0, PowerOff = 1, Suspend = 2, Quit = 3 };
+
 // The program's settings, typed: the one place that knows the settings file's section, its
 // keys and how each value is read. Every read goes to the file, so a value written is seen by
 // the next read at once; nothing is cached.
@@ -28,8 +32,11 @@ public:
     double threadCount() const;
     // The thread count exactly as stored, for showing it.
     QString threadText() const;
-    // Whether the computer is powered off after a run: only a stored 1 says so.
-    bool shutDownAfterRun() const;
+    // How many jobs a run converts at once: a stored whole count from 1, or 0 for "Auto" (also
+    // for nothing stored and anything that is no such count).
+    int jobsAtOnce() const;
+    // What follows a run: a stored 1, 2 or 3; anything else is "Do nothing".
+    WhenDone whenDone() const;
     // The catalogue item number to select at start-up; 0 when none is stored or the stored
     // value is not a whole number.
     int profileItemNumber() const;
@@ -44,9 +51,10 @@ public:
     // writes always are (the result says whether it was written).
     bool setOutputFolder(const QString& folder) const;
     bool setOverwriteExistingFiles(bool overwrite) const;
-    bool setShutDownAfterRun(bool shutDown) const;
+    bool setWhenDone(WhenDone after) const;
     bool setAddDownloadsToJobList(bool add) const;
     bool setThreadCount(double threads) const;
+    bool setJobsAtOnce(int jobs) const;
     bool setProfileItemNumber(int itemNumber) const;
     bool setCaptureSound(const QString& name) const;
 

@@ -5,6 +5,9 @@
 #include <QPointer>
 #include <QProcess>
 #include <QTimer>
+#include <csignal>
+#include <sys/types.h>
+#include <unistd.h>
 
 namespace vidora {
 
@@ -32,6 +35,8 @@ ToolProcess::ToolProcess(QObject* parent) : QObject(parent) {}
 ToolProcess::~ToolProcess() {
     if (!m_process)
         return;
+    // A tool left behind never stays stopped.
+    resume();
     // The process object may be inside one of its own signals (a handler of finished may
     // destroy its tool), so it goes later, not with this object.
     m_process->setParent(nullptr);
@@ -61,6 +66,9 @@ qint64 ToolProcess::start(const QString& program, const QStringList& arguments) 
                                                                 : QProcess::SeparateChannels);
     if (!m_workingDirectory.isEmpty())
         m_process->setWorkingDirectory(m_workingDirectory);
+    // In the child between fork and exec: only async-signal-safe calls.
+    if (m_ownProcessGroup)
+        m_process->setChildProcessModifier([] { ::setpgid(0, 0); });
     connect(m_process, &QProcess::readyReadStandardOutput, this, &ToolProcess::readOutput);
     connect(m_process, &QProcess::readyReadStandardError, this, &ToolProcess::readError);
     connect(m_process, &QProcess::finished, this, &ToolProcess::onFinished);
@@ -112,9 +120,32 @@ bool ToolProcess::waitForEnd(int timeoutMs) {
     return !alive || m_ended; // a handler may have destroyed this object meanwhile
 }
 
+bool ToolProcess::signalGroup(int signal) {
+    if (!m_ownProcessGroup || !isRunning() || m_processId <= 0)
+        return false;
+    return ::kill(-static_cast<pid_t>(m_processId), signal) == 0;
+}
+
+bool ToolProcess::pause() {
+    if (m_paused)
+        return true;
+    if (!signalGroup(SIGSTOP))
+        return false;
+    m_paused = true;
+    return true;
+}
+
+bool ToolProcess::resume() {
+    if (!m_paused)
+        return true;
+    m_paused = false;
+    return signalGroup(SIGCONT);
+}
+
 void ToolProcess::kill() {
     if (!isRunning())
         return;
+    resume();
     m_process->kill();
     // The kernel ends a killed process at once; the bound only keeps a stuck wait finite.
     m_process->waitForFinished(10000);
@@ -123,6 +154,7 @@ void ToolProcess::kill() {
 void ToolProcess::stop(int stepMs) {
     if (!isRunning())
         return;
+    resume();
     writeInput(kQuitKey);
     // The steps belong to the process object, which stays while the tool runs, even when this
     // object goes; once the tool has ended they find nothing to signal.
@@ -134,6 +166,7 @@ void ToolProcess::stop(int stepMs) {
 bool ToolProcess::quitOrKill(int waitMs) {
     if (!isRunning())
         return true;
+    resume();
     writeInput(kQuitKey);
     if (waitForEnd(waitMs))
         return true; // also when a handler destroyed this object meanwhile
@@ -182,6 +215,7 @@ void ToolProcess::onFinished() {
     if (!alive)
         return; // a handler destroyed this object
     m_ended = true;
+    m_paused = false;
     m_outcome = m_process->exitStatus() == QProcess::CrashExit ? Outcome::Crashed : Outcome::Exited;
     m_exitCode = m_process->exitCode();
     emit finished(m_outcome);

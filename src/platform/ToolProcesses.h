@@ -39,6 +39,15 @@ public:
     ~ToolProcess() override;
 
     void setOutput(Output output) { m_output = output; }
+    // Whether the tool starts in a process group of its own (set before start), so it and the
+    // programs it starts can be paused together without pausing this program.
+    void setOwnProcessGroup(bool own) { m_ownProcessGroup = own; }
+    // Stops the tool's process group where it is (SIGSTOP), and lets it go on (SIGCONT). Only
+    // for a tool in a group of its own; false otherwise and when it does not run. A stop or a
+    // kill lets a paused tool go on first, so it can end.
+    bool pause();
+    bool resume();
+    bool isPaused() const { return m_paused; }
     // Empty: the program's own current folder.
     void setWorkingDirectory(const QString& folder) { m_workingDirectory = folder; }
 
@@ -97,7 +106,11 @@ private:
     void onErrorOccurred();
     void endWithoutStart();
 
+    bool signalGroup(int signal);
+
     Output m_output = Output::Merged;
+    bool m_ownProcessGroup = false;
+    bool m_paused = false;
     QString m_workingDirectory;
     QString m_program;
     QProcess* m_process = nullptr;

@@ -33,6 +33,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 #include <QWindow>
 #include <functional>
 #include <gtest/gtest.h>
@@ -54,6 +55,8 @@ protected:
                             m_program.filePath(QLatin1StringView(tool))));
         m_programFolder.emplace(m_program.path());
         setting(QStringLiteral("outputfolder"), m_out.path());
+        // One job at a time unless a test asks for more.
+        setting(QStringLiteral("jobsatonce"), QStringLiteral("1"));
         m_window = std::make_unique<MainWindow>();
         m_window->show();
         QObject::connect(&m_window->conversionRun(), &ConversionRun::totalProgressChanged,
@@ -83,6 +86,15 @@ protected:
     void add(const QStringList& paths) {
         m_window->addDroppedFiles(paths);
         ASSERT_TRUE(test::waitFor([&] { return !m_window->prober().isBusy(); }, 60000));
+    }
+    // The job list's "Convert Again" on a row: the next run converts it though it is "OK".
+    void convertAgain(int row) {
+        QTreeView* view = m_window->jobListView();
+        view->setCurrentIndex(view->model()->index(row, 0));
+        QAction* again = m_window->action(QStringLiteral("ConvertAgain1"));
+        ASSERT_TRUE(again->isEnabled());
+        again->trigger();
+        ASSERT_EQ(status(row), QString());
     }
     QString status(int row) const {
         return JobTableModel::statusText(m_window->jobs().status(row));
@@ -203,6 +215,26 @@ TEST_F(Conversion, CancelDuringTheSecondJobStopsItsEncoder) {
     // The cancelled job leaves nothing, under its final name or its temporary one.
     EXPECT_EQ(QDir(m_out.path()).entryList(QDir::Files | QDir::Hidden),
               QStringList{QStringLiteral("a.wmv")});
+}
+
+TEST_F(Conversion, FourClipsTwoAtOnceGiveFourFilesThatPlay) {
+    setting(QStringLiteral("jobsatonce"), QStringLiteral("2"));
+    add({clip(QStringLiteral("a.avi"), 2), clip(QStringLiteral("b clip.avi"), 2),
+         clip(QStringLiteral("c.avi"), 2), clip(QStringLiteral("d.avi"), 2)});
+    ConversionRun& run = m_window->conversionRun();
+    int mostAtOnce = 0;
+    QObject::connect(&run, &ConversionRun::stateChanged,
+                     [&] { mostAtOnce = std::max(mostAtOnce, run.runningJobCount()); });
+    m_window->convertNow();
+    EXPECT_EQ(mostAtOnce, 2);
+    for (int row = 0; row < 4; ++row)
+        EXPECT_EQ(status(row), QStringLiteral("OK")) << row;
+    for (const char* name : {"a.mp4", "b clip.mp4", "c.mp4", "d.mp4"}) {
+        const test::MediaInfo info = test::probeMedia(out(QString::fromUtf8(name)));
+        EXPECT_TRUE(info.hasVideo && info.hasAudio) << name;
+        EXPECT_NEAR(info.duration, 2, 0.5) << name;
+    }
+    EXPECT_EQ(messages.shown, QStringList{"information: Conversion completed!"});
 }
 
 TEST_F(Conversion, ADeletedFileFailsItsRowAndAHiddenFileConverts) {
@@ -552,6 +584,7 @@ TEST_F(Conversion, TheEndIsToldInTheMessageAndOnTheDesktopWhenTheWindowIsNotActi
                          if (focused != elsewhere.windowHandle())
                              QApplication::setActiveWindow(&elsewhere);
                      });
+    convertAgain(0);
     m_window->convertNow();
     EXPECT_FALSE(m_window->isActiveWindow());
     EXPECT_EQ(notifications.shown, QStringList{u"Vidora: " + expected});
@@ -647,6 +680,7 @@ TEST_F(Conversion, TheLongestNameConvertsAndALongerOneFailsWithItsReason) {
     EXPECT_EQ(status(1), QStringLiteral("Fail"));
     EXPECT_EQ(detail(1), QStringLiteral("The output name would be too long"));
     // Taken now: its "_New" name would be too long as well.
+    convertAgain(0);
     m_window->convertNow();
     EXPECT_EQ(status(0), QStringLiteral("Fail"));
     EXPECT_EQ(detail(0), QStringLiteral("The output name would be too long"));

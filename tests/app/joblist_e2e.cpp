@@ -1,7 +1,10 @@
 // The job list in the real main window, filled by the real MPlayer through mp.dll.
 
 #include "app/ButtonBar.h"
+#include "app/FolderPicker.h"
 #include "app/MainWindow.h"
+#include "jobs/JobList.h"
+#include "jobs/JobListStore.h"
 #include "platform/Inifun.h"
 #include "profiles/OptionSheet.h"
 #include "support/EventLoop.h"
@@ -308,4 +311,77 @@ TEST_F(JobListWindow, ClearingAndRemovingAreUndoneAndDeleteRemovesTheSelectedRow
     m_window->action(QStringLiteral("RemoveSelectedFile"))->trigger();
     whileRunning([&] { EXPECT_FALSE(undo->isEnabled()); });
     EXPECT_TRUE(undo->isEnabled());
+}
+
+namespace {
+
+// Answers the folder dialog with one folder.
+class OneFolder : public FolderPicker {
+public:
+    explicit OneFolder(QString folder) : m_folder(std::move(folder)) {
+        setFolderPickerForTesting(this);
+    }
+    ~OneFolder() override { setFolderPickerForTesting(nullptr); }
+    QString pickFolder(QWidget*, const QString&) override { return m_folder; }
+
+private:
+    QString m_folder;
+};
+
+} // namespace
+
+TEST_F(JobListWindow, AFolderAddsEveryVideoBelowItInNameOrderDroppedOrChosen) {
+    QDir media(m_media.path());
+    ASSERT_TRUE(media.mkpath(QStringLiteral("my films/sub")));
+    ASSERT_TRUE(media.mkpath(QStringLiteral("my films/z sub é")));
+    const QString second = clip(QStringLiteral("my films/b.avi"), 1);
+    const QString notes = text(QStringLiteral("my films/notes.txt"));
+    const QString first = clip(QStringLiteral("my films/a clip.mp4"), 1);
+    const QString below = clip(QStringLiteral("my films/sub/c.avi"), 1);
+    const QString deeper = clip(QStringLiteral("my films/z sub é/d.mp4"), 1);
+    const QString more = text(QStringLiteral("my films/sub/readme.txt"));
+    // A link back up would be a loop: it is not followed.
+    ASSERT_TRUE(QFile::link(m_media.filePath(QStringLiteral("my films")),
+                            m_media.filePath(QStringLiteral("my films/sub/loop"))));
+    EXPECT_TRUE(drop({m_media.filePath(QStringLiteral("my films"))}));
+    EXPECT_EQ(paths(), (QStringList{first, second, below, deeper}));
+    ASSERT_EQ(messages.shown.size(), 1) << "the refused files are named in one message";
+    EXPECT_TRUE(messages.shown[0].contains(notes));
+    EXPECT_TRUE(messages.shown[0].contains(more));
+    EXPECT_EQ(messages.shown[0].count(notes), 1);
+
+    ASSERT_TRUE(m_window->jobs().clear());
+    messages.shown.clear();
+    OneFolder picker(m_media.filePath(QStringLiteral("my films/sub")));
+    QAction* addFolder = m_window->action(QStringLiteral("AddFolder"));
+    ASSERT_NE(addFolder, nullptr);
+    EXPECT_EQ(m_window->action(QStringLiteral("AddFolder1")), addFolder);
+    addFolder->trigger();
+    EXPECT_TRUE(test::waitFor([&] { return !m_window->prober().isBusy(); }, 60000));
+    EXPECT_EQ(paths(), QStringList{below});
+}
+
+TEST_F(JobListWindow, TheListAsAKilledProgramLeftItComesBackWithTheCutJobReady) {
+    const QString a = clip(QStringLiteral("a.avi"), 8);
+    const QString b = clip(QStringLiteral("b.avi"), 1);
+    drop({a, b});
+    // The second was converted by an earlier run: this run leaves it.
+    m_window->jobs().setStatus(1, JobStatus::Succeeded, QString());
+    whileRunning([&] {
+        // The program dies here: the saved list is all that is left of it.
+        JobList restored;
+        JobListStore store(restored, JobListStore::defaultFilePath());
+        ASSERT_TRUE(store.restore());
+        ASSERT_EQ(restored.count(), 2);
+        EXPECT_EQ(restored.at(0).path, a);
+        EXPECT_EQ(restored.at(0).status, JobStatus::None) << "the job cut off is ready again";
+        EXPECT_EQ(restored.at(1).status, JobStatus::Succeeded);
+        EXPECT_EQ(restored.at(0).videoTime, QStringLiteral("0:00:08"));
+    });
+    // A new window restores the list as the run left it, with its file of each row.
+    m_window.reset();
+    m_window = std::make_unique<MainWindow>();
+    EXPECT_EQ(paths(), (QStringList{a, b}));
+    EXPECT_EQ(m_window->jobs().status(0), JobStatus::Cancelled);
+    EXPECT_EQ(m_window->jobs().status(1), JobStatus::Succeeded);
 }

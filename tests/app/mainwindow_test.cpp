@@ -60,7 +60,7 @@ TEST_F(MainWindowTest, MenusHoldTheirItemsShortcutsAndSeparators) {
     EXPECT_EQ(menus[0]->text(), QStringLiteral("File(&F)"));
     EXPECT_EQ(
         captions(menus[0]->menu()),
-        (QStringList{"Add Files", "Remove Selected File", "Clear All Files", "-",
+        (QStringList{"Add Files", "Add Folder...", "Remove Selected File", "Clear All Files", "-",
                      "Capture Video From DV", "-", "Import Video From Youtube", "-", "Exit"}));
     EXPECT_EQ(captions(menus[1]->menu()),
               (QStringList{"Undo", "-", "Video Settings", "-", "Check for Updates"}));
@@ -73,8 +73,9 @@ TEST_F(MainWindowTest, MenusHoldTheirItemsShortcutsAndSeparators) {
     EXPECT_EQ(window.action(QStringLiteral("helphelp"))->shortcut(),
               QKeySequence(QStringLiteral("F1")));
     EXPECT_EQ(shownCaptions(window.jobListMenu()),
-              (QStringList{"Convert Now!", "-", "Play Selected File", "-", "Video Clip", "-",
-                           "Add Files", "Remove Selected Item", "Clear All Items", "-",
+              (QStringList{"Convert Now!", "-", "Stop This Job", "Skip", "Convert Again", "-",
+                           "Play Selected File", "-", "Video Clip", "-", "Add Files",
+                           "Add Folder...", "Remove Selected Item", "Clear All Items", "-",
                            "Capture Video From DV", "-", "Import Video From Youtube"}));
     // Both menus and the button hold one action per command; the context menu shows its own
     // caption and no key.
@@ -84,6 +85,11 @@ TEST_F(MainWindowTest, MenusHoldTheirItemsShortcutsAndSeparators) {
     EXPECT_TRUE(window.jobListMenu()->actions().contains(window.action(Command::AddFiles)));
     EXPECT_TRUE(menus[0]->menu()->actions().contains(window.action(Command::AddFiles)));
     EXPECT_EQ(window.action(QStringLiteral("nosuchitem")), nullptr);
+    // A job is stopped or skipped only during a run: outside one the entries are not shown.
+    for (const char* name : {"StopThisJob1", "SkipJob1"}) {
+        EXPECT_FALSE(window.action(QString::fromLatin1(name))->isVisible()) << name;
+        EXPECT_FALSE(window.action(QString::fromLatin1(name))->isEnabled()) << name;
+    }
 }
 
 TEST_F(MainWindowTest, OnlyCheckForUpdatesIsDisabledAndButtonsFollowTheirEntries) {

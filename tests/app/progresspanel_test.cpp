@@ -44,3 +44,24 @@ TEST(ProgressPanel, ShowsWhatItIsToldAndAsksForCancel) {
     panel.findChild<QPushButton*>(QStringLiteral("Command1"))->click();
     EXPECT_EQ(cancel.count(), 1);
 }
+
+TEST(ProgressPanel, ThePauseButtonAsksForPauseThenForResume) {
+    QWidget window;
+    ProgressPanel panel(&window);
+    auto* pause = panel.findChild<QPushButton*>(QStringLiteral("PauseButton"));
+    ASSERT_NE(pause, nullptr);
+    QSignalSpy toggled(&panel, &ProgressPanel::pauseToggled);
+    EXPECT_EQ(pause->text(), QStringLiteral("Pause"));
+    pause->click();
+    // The button changes when the run says it has paused, not on the click.
+    EXPECT_EQ(pause->text(), QStringLiteral("Pause"));
+    panel.setPaused(true);
+    EXPECT_TRUE(panel.isPaused());
+    EXPECT_EQ(pause->text(), QStringLiteral("Resume"));
+    pause->click();
+    panel.setPaused(false);
+    EXPECT_EQ(pause->text(), QStringLiteral("Pause"));
+    ASSERT_EQ(toggled.count(), 2);
+    EXPECT_TRUE(toggled.at(0).at(0).toBool());
+    EXPECT_FALSE(toggled.at(1).at(0).toBool());
+}

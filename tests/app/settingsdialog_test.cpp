@@ -16,7 +16,7 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -27,6 +27,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <optional>
@@ -80,7 +81,10 @@ protected:
     static QRadioButton* overwrite(const SettingsDialog& d) {
         return part<QRadioButton>(d, "Option2");
     }
-    static QCheckBox* shutDown(const SettingsDialog& d) { return part<QCheckBox>(d, "Check1"); }
+    static QComboBox* whenDone(const SettingsDialog& d) { return part<QComboBox>(d, "WhenDone"); }
+    static QComboBox* jobsAtOnce(const SettingsDialog& d) {
+        return part<QComboBox>(d, "JobsAtOnce");
+    }
     static void click(const SettingsDialog& d, const char* button) {
         part<QPushButton>(d, button)->click();
     }
@@ -103,8 +107,10 @@ TEST_F(SettingsDialogTest, ShowsItsControlsWithTheirTexts) {
     EXPECT_EQ(part<QPushButton>(dialog, "Command2")->text(), QStringLiteral("Cancel"));
     EXPECT_EQ(addNew(dialog)->text(), QStringLiteral("Add \"New\" after filename"));
     EXPECT_EQ(overwrite(dialog)->text(), QStringLiteral("Overwrite the existed file"));
-    EXPECT_EQ(shutDown(dialog)->text(),
-              QStringLiteral("Automatically Shutdown Computer After Conversion"));
+    QStringList afterRun;
+    for (int at = 0; at < whenDone(dialog)->count(); ++at)
+        afterRun << whenDone(dialog)->itemText(at);
+    EXPECT_EQ(afterRun, (QStringList{"Do nothing", "Quit Vidora", "Suspend", "Power off"}));
     QStringList frames;
     for (const QGroupBox* frame : dialog.findChildren<QGroupBox*>())
         frames << frame->title();
@@ -113,8 +119,13 @@ TEST_F(SettingsDialogTest, ShowsItsControlsWithTheirTexts) {
     QStringList labels;
     for (const QLabel* label : dialog.findChildren<QLabel*>())
         labels << label->text();
-    EXPECT_EQ(labels, (QStringList{"Output Folder", "Number of threads to use for",
-                                   "(0-8), 0 - Disable multi-thread"}));
+    EXPECT_EQ(labels, (QStringList{"Output Folder", "When done", "Number of threads to use for",
+                                   "(0-8), 0 - Disable multi-thread", "Jobs at once"}));
+    // "Auto", then one count per core.
+    const int cores = std::max(QThread::idealThreadCount(), 1);
+    ASSERT_EQ(jobsAtOnce(dialog)->count(), 1 + cores);
+    EXPECT_EQ(jobsAtOnce(dialog)->itemText(0), QStringLiteral("Auto"));
+    EXPECT_EQ(jobsAtOnce(dialog)->itemText(cores), QString::number(cores));
     // Choosing one of the two options un-chooses the other.
     overwrite(dialog)->click();
     EXPECT_FALSE(addNew(dialog)->isChecked());
@@ -128,25 +139,29 @@ TEST_F(SettingsDialogTest, WithoutASettingsFileItShowsTheVideosFolderAndTheDefau
         EXPECT_EQ(folderBox(dialog)->text(), m_person.videos()) << content;
         EXPECT_TRUE(QFileInfo(m_person.videos()).isDir()) << "made when missing";
         EXPECT_TRUE(addNew(dialog)->isChecked()) << content;
-        EXPECT_FALSE(shutDown(dialog)->isChecked()) << content;
+        EXPECT_EQ(whenDone(dialog)->currentText(), QStringLiteral("Do nothing")) << content;
         EXPECT_EQ(threadsBox(dialog)->text(), QString()) << content;
+        EXPECT_EQ(jobsAtOnce(dialog)->currentText(), QStringLiteral("Auto")) << content;
     }
 }
 
 TEST_F(SettingsDialogTest, AFullSettingsFileIsShownAsStored) {
     writeFile("[set]\noutputfolder= /home/me/My Films é \nexistedfile=2\nautoshut=1\n"
-              "thread=2.5abc\n");
+              "thread=2.5abc\njobsatonce=37\n");
     SettingsDialog dialog;
     EXPECT_EQ(folderBox(dialog)->text(), QStringLiteral("/home/me/My Films é"));
     EXPECT_TRUE(overwrite(dialog)->isChecked());
-    EXPECT_TRUE(shutDown(dialog)->isChecked());
+    EXPECT_EQ(whenDone(dialog)->currentText(), QStringLiteral("Power off"));
     EXPECT_EQ(threadsBox(dialog)->text(), QStringLiteral("2.5abc")) << "exactly as stored";
+    EXPECT_EQ(jobsAtOnce(dialog)->currentText(), QStringLiteral("37"))
+        << "a count from a machine with more cores is kept";
 
     // Values that are not the numbers asked for read as their defaults.
-    writeFile("[set]\nexistedfile=abc\nautoshut=yes\n");
+    writeFile("[set]\nexistedfile=abc\nautoshut=yes\njobsatonce=1.5\n");
     SettingsDialog second;
     EXPECT_TRUE(addNew(second)->isChecked());
-    EXPECT_FALSE(shutDown(second)->isChecked());
+    EXPECT_EQ(whenDone(second)->currentText(), QStringLiteral("Do nothing"));
+    EXPECT_EQ(jobsAtOnce(second)->currentText(), QStringLiteral("Auto"));
 }
 
 TEST_F(SettingsDialogTest, OkAtOnceWithoutAFileWritesTheFourKeysInOrder) {
@@ -156,7 +171,7 @@ TEST_F(SettingsDialogTest, OkAtOnceWithoutAFileWritesTheFourKeysInOrder) {
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(fileBytes(), "[set]\noutputfolder=" + m_person.videos().toUtf8() +
-                               "\nexistedfile=0\nautoshut=0\nthread=0\n");
+                               "\nexistedfile=0\nautoshut=0\nthread=0\njobsatonce=0\n");
     EXPECT_TRUE(m_messages.shown.isEmpty());
 }
 
@@ -164,17 +179,22 @@ TEST_F(SettingsDialogTest, OkStoresWhatThePersonChanged) {
     SettingsDialog dialog;
     folderBox(dialog)->setText(QStringLiteral("  /srv/it's a \"film\" folder  "));
     overwrite(dialog)->click();
-    shutDown(dialog)->click();
+    whenDone(dialog)->setCurrentIndex(2);
     threadsBox(dialog)->setText(QStringLiteral("4"));
+    jobsAtOnce(dialog)->setCurrentIndex(1);
     click(dialog, "Command1");
     EXPECT_EQ(fileBytes(), "[set]\noutputfolder=/srv/it's a \"film\" folder\nexistedfile=1\n"
-                           "autoshut=1\nthread=4\n");
+                           "autoshut=2\nthread=4\njobsatonce=1\n");
     // The next opening shows what was stored.
     SettingsDialog again;
     EXPECT_EQ(folderBox(again)->text(), QStringLiteral("/srv/it's a \"film\" folder"));
     EXPECT_TRUE(overwrite(again)->isChecked());
-    EXPECT_TRUE(shutDown(again)->isChecked());
+    EXPECT_EQ(whenDone(again)->currentText(), QStringLiteral("Suspend"));
+    whenDone(again)->setCurrentIndex(1);
+    click(again, "Command1");
+    EXPECT_TRUE(fileBytes().contains("\nautoshut=3\n")) << "Quit Vidora";
     EXPECT_EQ(threadsBox(again)->text(), QStringLiteral("4"));
+    EXPECT_EQ(jobsAtOnce(again)->currentText(), QStringLiteral("1"));
 }
 
 TEST_F(SettingsDialogTest, OnlyTheUpperThreadLimitIsChecked) {

@@ -9,8 +9,11 @@
 #include "profiles/Catalogue.h"
 #include "profiles/OptionSets.h"
 #include "profiles/OptionSheet.h"
+#include "support/EventLoop.h"
 #include "support/HomeGuard.h"
+#include "support/Media.h"
 #include "support/PersonFolders.h"
+#include "support/Processes.h"
 #include "support/ProgramFolder.h"
 #include "support/QtPrinters.h"
 #include "support/Recorders.h"
@@ -18,6 +21,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -43,7 +47,29 @@ struct Job {
     QString length; // the file's full length; empty: the probe found none
     QString status;
     QString detail;
+    QList<int> progress; // every percent the run told
+    JobStatus jobStatus = JobStatus::None;
 };
+
+// The state letter /proc tells of a process ('T' when stopped); '?' when it is gone.
+char processState(qint64 pid) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return '?';
+    const QByteArray text = stat.readAll();
+    // The name in parentheses may hold blanks: the state follows its closing parenthesis.
+    const qsizetype close = text.lastIndexOf(')');
+    return close >= 0 && close + 2 < text.size() ? text.at(close + 2) : '?';
+}
+
+// The bytes of every file below a folder.
+qint64 bytesBelow(const QString& folder) {
+    qint64 total = 0;
+    QDirIterator files(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (files.hasNext())
+        total += files.nextFileInfo().size();
+    return total;
+}
 
 class FakeContext : public RunContext {
 public:
@@ -56,11 +82,14 @@ public:
     void setJobStatus(int row, JobStatus jobStatus, const QString& detail) override {
         const QString status = JobTableModel::statusText(jobStatus);
         jobs[row].status = status;
+        jobs[row].jobStatus = jobStatus;
         jobs[row].detail = detail;
         // The run's first step clears every row; the log keeps what comes after.
         if (!status.isEmpty())
             statusLog << QStringLiteral("%1:%2").arg(row).arg(status);
     }
+    JobStatus jobStatus(int row) const override { return jobs[row].jobStatus; }
+    void setJobProgress(int row, int percent) override { jobs[row].progress << percent; }
     int selectedItemNumber() const override { return itemNumber; }
     QString selectedCaption() const override {
         const ProfileRow* row = Catalogue::row(Catalogue::profileIndex(itemNumber));
@@ -86,6 +115,8 @@ protected:
         ASSERT_TRUE(
             test::copyExecutable(kFakeEncoder, m_program.filePath(QStringLiteral("fp.dll"))));
         setting(QStringLiteral("outputfolder"), m_outputs.path());
+        // One job at a time unless a test asks for more.
+        setting(QStringLiteral("jobsatonce"), QStringLiteral("1"));
         context.choose(1); // "Apple iPad MPEG-4 Movie(*.mp4)"
         connect();
     }
@@ -620,6 +651,9 @@ TEST_F(Run, ANewRunClearsEveryStatusAndReasonFirst) {
 TEST_F(Run, FailureReasonsSayWhatHappened) {
     addJobs({QStringLiteral("empty.avi"), QStringLiteral("kill.avi"), QStringLiteral("full.avi")});
     context.jobs[0].end.clear(); // the probe found no length: nothing to play
+    // A full disk pauses the run; the person frees space and resumes.
+    QObject::connect(&run, &ConversionRun::pausedBecause,
+                     [&] { QTimer::singleShot(0, &run, [&] { run.resume(); }); });
     run.run();
     EXPECT_EQ(statuses(), (QStringList{"Fail", "Fail", "Fail"}));
     EXPECT_EQ(context.jobs[0].detail, QStringLiteral("No video or audio found in this file"));
@@ -732,4 +766,317 @@ TEST_F(Run, TheTimeLeftFollowsThePaceOfTheJob) {
     // the later ones to go, at a third of real time.
     EXPECT_EQ(left.mid(1, 3), (QStringList{"", "", "0:00:06 (all jobs 0:00:24)"}));
     EXPECT_EQ(left.last(), QString()) << "the estimate goes with the run";
+}
+
+TEST(JobsAtOnce, AutoFollowsTheEncoderAndTheCoresAStoredCountIsKept) {
+    EXPECT_EQ(jobsAtOnceFor(0, false, 2), 2);
+    EXPECT_EQ(jobsAtOnceFor(0, true, 2), 1);
+    EXPECT_EQ(jobsAtOnceFor(0, true, 8), 2);
+    EXPECT_EQ(jobsAtOnceFor(0, false, 0), 1);
+    EXPECT_EQ(jobsAtOnceFor(3, true, 8), 3);
+    EXPECT_EQ(jobsAtOnceFor(1, false, 8), 1);
+    const ProfileIndex video{1};
+    EXPECT_TRUE(usesSeveralCores(video, QStringLiteral("x264")));
+    EXPECT_FALSE(usesSeveralCores(video, QStringLiteral("xvid")));
+    EXPECT_FALSE(usesSeveralCores(video, QStringLiteral("mpeg4")));
+}
+
+TEST_F(Run, TwoAtOnceKeepToTheSettingEachRowMovesAndStoppingOneLeavesTheOthers) {
+    setting(QStringLiteral("jobsatonce"), QStringLiteral("2"));
+    run.setProgressInterval(kFastTickMs);
+    addJobs({QStringLiteral("wait1.avi"), QStringLiteral("wait2.avi"), QStringLiteral("c.avi"),
+             QStringLiteral("d.avi")});
+    int mostAtOnce = 0;
+    QObject::connect(&run, &ConversionRun::stateChanged, [&](ConversionRun::State) {
+        mostAtOnce = std::max(mostAtOnce, run.runningJobCount());
+    });
+    bool firstStopped = false;
+    bool othersWentOn = false;
+    QTimer act;
+    act.setInterval(5);
+    QObject::connect(&act, &QTimer::timeout, [&] {
+        // Each row shows its own job's progress: the stand-in's 1 s of 3.
+        if (!firstStopped && context.jobs[0].progress.contains(33) &&
+            context.jobs[1].progress.contains(33)) {
+            firstStopped = true;
+            EXPECT_TRUE(run.stopJob(0));
+            EXPECT_EQ(context.jobs[0].status, QStringLiteral("Cancel"));
+            EXPECT_TRUE(run.isJobRunning(1));
+        } else if (firstStopped && !othersWentOn && context.jobs[2].status == u"OK" &&
+                   context.jobs[3].status == u"OK") {
+            othersWentOn = true;
+            EXPECT_TRUE(run.isJobRunning(1)) << "the second job converts on meanwhile";
+            EXPECT_TRUE(run.stopJob(1));
+        }
+    });
+    act.start();
+    // The bound of the whole run: a job that never stops cancels it.
+    QTimer::singleShot(20000, &run, [&] { run.requestCancel(); });
+    run.run();
+    EXPECT_TRUE(othersWentOn);
+    EXPECT_EQ(mostAtOnce, 2);
+    EXPECT_EQ(statuses(), (QStringList{"Cancel", "Cancel", "OK", "OK"}));
+    EXPECT_EQ(ends, QStringList{"completed: Conversion completed!\n2 converted, 0 failed, "
+                                "2 cancelled."});
+    EXPECT_TRUE(firstStopped);
+    // Each job running beside another wrote its own statistics file.
+    EXPECT_TRUE(argumentsOf(QStringLiteral("wait1.avi")).last().endsWith(u"/curconvert.log"));
+    EXPECT_TRUE(argumentsOf(QStringLiteral("wait2.avi")).last().endsWith(u"/curconvert2.log"));
+    // The total counts every converted job once.
+    EXPECT_EQ(totals, (QList<int>{25, 50, 100, 0}));
+}
+
+TEST_F(Run, AWaitingJobSkippedNeverStarts) {
+    addJobs({QStringLiteral("wait1.avi"), QStringLiteral("b.avi"), QStringLiteral("c.avi")});
+    whenEncoding(QStringLiteral("wait1.avi"), [this] {
+        EXPECT_TRUE(run.isJobWaiting(1));
+        EXPECT_TRUE(run.stopJob(1));
+        EXPECT_FALSE(run.stopJob(1)) << "a skipped job is no longer waiting";
+        EXPECT_TRUE(run.stopJob(0));
+    });
+    run.run();
+    EXPECT_EQ(statuses(), (QStringList{"Cancel", "Cancel", "OK"}));
+    EXPECT_TRUE(argumentsOf(QStringLiteral("b.avi")).isEmpty());
+    EXPECT_TRUE(QFile::exists(output(QStringLiteral("c.mp4"))));
+    EXPECT_TRUE(desktop.requests.contains(u"folder: " + m_outputs.path()))
+        << "a run whose jobs were stopped one by one still completes";
+}
+
+TEST_F(Run, TwoJobsAtOnceNeverShareAnOutputNameUnderEitherPolicy) {
+    setting(QStringLiteral("jobsatonce"), QStringLiteral("2"));
+    QDir inputs(m_inputs.path());
+    ASSERT_TRUE(inputs.mkdir(QStringLiteral("one")) && inputs.mkdir(QStringLiteral("two")));
+    for (const char* policy : {"0", "1"}) {
+        SCOPED_TRACE(policy);
+        setting(QStringLiteral("existedfile"), QString::fromLatin1(policy));
+        context.jobs.clear();
+        addJobs({QStringLiteral("one/same.avi"), QStringLiteral("two/same.avi")});
+        int mostAtOnce = 0;
+        auto watch = QObject::connect(&run, &ConversionRun::stateChanged, [&] {
+            mostAtOnce = std::max(mostAtOnce, run.runningJobCount());
+        });
+        run.run();
+        QObject::disconnect(watch);
+        EXPECT_EQ(mostAtOnce, 2);
+        EXPECT_EQ(statuses(), (QStringList{"OK", "OK"}));
+        const QStringList written = QDir(m_outputs.path()).entryList(QDir::Files);
+        EXPECT_EQ(written.size(), 2) << written.join(u", ").toStdString();
+        for (const QString& name : written)
+            QFile::remove(output(name));
+    }
+}
+
+TEST_F(Run, ARunConvertsTheRowsNotYetConvertedAndAMissingFileFailsItsRow) {
+    addJobs({QStringLiteral("a.avi"), QStringLiteral("fail.avi"), QStringLiteral("c.avi")});
+    run.run();
+    ASSERT_EQ(statuses(), (QStringList{"OK", "Fail", "OK"}));
+    // The failed row's file is fixed; a restored row whose file has gone comes after it.
+    context.jobs[1].path = input(QStringLiteral("b.avi"));
+    context.jobs.emplace_back(m_inputs.filePath(QStringLiteral("gone.avi")));
+    context.setJobStatus(3, JobStatus::Missing, QString());
+    context.statusLog.clear();
+    totals.clear();
+    run.run();
+    EXPECT_EQ(context.statusLog, (QStringList{"1:Processing", "1:OK", "3:Fail"}));
+    EXPECT_EQ(context.jobs[3].detail, QStringLiteral("The file is no longer there"));
+    // The total counts only this run's jobs.
+    EXPECT_EQ(totals.first(), 50);
+    // Every row converted: the next run converts them all again.
+    context.jobs.pop_back();
+    context.statusLog.clear();
+    run.run();
+    EXPECT_EQ(context.statusLog.size(), 6);
+    EXPECT_EQ(statuses(), (QStringList{"OK", "OK", "OK"}));
+}
+
+TEST_F(Run, APauseStopsTheEncoderAndStartsNoJobUntilResume) {
+    addJobs({QStringLiteral("wait1.avi"), QStringLiteral("c.avi")});
+    QStringList seen;
+    whenEncoding(QStringLiteral("wait1.avi"), [&] {
+        const qint64 encoder = run.encoderProcessId();
+        ASSERT_TRUE(run.pause());
+        EXPECT_TRUE(run.isPaused());
+        EXPECT_TRUE(test::waitFor([&] { return processState(encoder) == 'T'; }, 5000));
+        // Stopping the paused job ends it; the next one waits for the resume.
+        EXPECT_TRUE(run.stopJob(0));
+        EXPECT_FALSE(test::processRuns(encoder));
+        seen << context.jobs[0].status << context.jobs[1].status;
+        EXPECT_TRUE(run.isJobWaiting(1));
+        QTimer::singleShot(0, &run, [&] {
+            seen << context.jobs[1].status;
+            run.resume();
+        });
+    });
+    QTimer::singleShot(20000, &run, [&] { run.requestCancel(); });
+    run.run();
+    EXPECT_EQ(seen, (QStringList{"Cancel", "", ""}));
+    EXPECT_EQ(statuses(), (QStringList{"Cancel", "OK"}));
+    EXPECT_FALSE(run.isPaused());
+}
+
+TEST_F(Run, ACancelWhilePausedEndsThePausedEncoders) {
+    setting(QStringLiteral("jobsatonce"), QStringLiteral("2"));
+    addJobs({QStringLiteral("wait1.avi"), QStringLiteral("wait2.avi")});
+    QList<qint64> encoders;
+    QObject::connect(&run, &ConversionRun::stateChanged, [&](ConversionRun::State state) {
+        if (state != ConversionRun::State::Encoding)
+            return;
+        encoders << run.encoderProcessId();
+        if (encoders.size() == 2) {
+            ASSERT_TRUE(run.pause());
+            run.requestCancel();
+        }
+    });
+    run.run();
+    ASSERT_EQ(encoders.size(), 2);
+    for (const qint64 encoder : encoders)
+        EXPECT_FALSE(test::processRuns(encoder));
+    EXPECT_EQ(statuses(), (QStringList{"Cancel", "Cancel"}));
+    EXPECT_FALSE(run.isPaused());
+}
+
+// The real encoder: a pause stops fp.dll and its FFmpeg, the output stands still, and a resume
+// lets it grow again.
+TEST_F(Run, ThePausedRealEncoderAndItsFFmpegStandStill) {
+    ASSERT_TRUE(QFile::remove(m_program.filePath(QStringLiteral("fp.dll"))));
+    ASSERT_TRUE(QFile::link(QStringLiteral(VIDORA_PROGRAM_DIR "/fp.dll"),
+                            m_program.filePath(QStringLiteral("fp.dll"))));
+    const QString clip = m_inputs.filePath(QStringLiteral("long clip é.avi"));
+    QString error;
+    ASSERT_TRUE(test::generateClip(clip, 40, QStringLiteral("640x480"), &error))
+        << error.toStdString();
+    context.jobs.emplace_back(clip, QStringLiteral("0:00:00"), QStringLiteral("0:00:40"));
+    context.jobs.back().length = QStringLiteral("0:00:40");
+    bool checked = false;
+    whenEncoding(QStringLiteral("long clip"), [&] {
+        QTimer::singleShot(0, &run, [&] {
+            const qint64 encoder = run.encoderProcessId();
+            // The output has begun.
+            ASSERT_TRUE(test::waitFor([&] { return bytesBelow(m_outputs.path()) > 0; }, 30000));
+            ASSERT_TRUE(run.pause());
+            QList<qint64> ffmpeg;
+            ASSERT_TRUE(test::waitFor(
+                [&] {
+                    ffmpeg = test::childProcesses(encoder);
+                    return processState(encoder) == 'T' && !ffmpeg.isEmpty() &&
+                           std::all_of(ffmpeg.cbegin(), ffmpeg.cend(),
+                                       [](qint64 pid) { return processState(pid) == 'T'; });
+                },
+                5000));
+            const qint64 paused = bytesBelow(m_outputs.path());
+            // Three seconds in which the output must not change.
+            EXPECT_FALSE(
+                test::waitFor([&] { return bytesBelow(m_outputs.path()) != paused; }, 3000));
+            run.resume();
+            EXPECT_NE(processState(encoder), 'T');
+            EXPECT_TRUE(
+                test::waitFor([&] { return bytesBelow(m_outputs.path()) > paused; }, 30000));
+            checked = true;
+            run.requestCancel();
+        });
+    });
+    QTimer::singleShot(120000, &run, [&] { run.requestCancel(); });
+    run.run();
+    EXPECT_TRUE(checked);
+    EXPECT_EQ(statuses(), QStringList{"Cancel"});
+}
+
+TEST_F(Run, WhatFollowsARunHappensOnlyWhenItWasNotCancelled) {
+    addJobs({QStringLiteral("a.avi"), QStringLiteral("b.avi")});
+    bool quit = false;
+    QObject::connect(&run, &ConversionRun::runEnded,
+                     [&](const RunSummary& summary) { quit = summary.quitProgram; });
+    setting(QStringLiteral("autoshut"), QStringLiteral("2"));
+    run.run();
+    EXPECT_TRUE(desktop.requests.contains(QStringLiteral("suspend")));
+    EXPECT_FALSE(quit);
+    desktop.requests.clear();
+    setting(QStringLiteral("autoshut"), QStringLiteral("3"));
+    run.run();
+    EXPECT_TRUE(quit);
+    EXPECT_FALSE(desktop.requests.contains(QStringLiteral("suspend")));
+    // A cancelled run is followed by nothing.
+    for (const char* after : {"1", "2", "3"}) {
+        desktop.requests.clear();
+        setting(QStringLiteral("autoshut"), QString::fromLatin1(after));
+        context.jobs.clear();
+        addJobs({QStringLiteral("wait.avi")});
+        whenEncoding(QStringLiteral("wait.avi"), [this] { run.requestCancel(); });
+        run.run();
+        EXPECT_FALSE(quit) << after;
+        EXPECT_TRUE(desktop.requests.isEmpty()) << desktop.requests.join(u", ").toStdString();
+    }
+}
+
+TEST_F(Run, TheComputerStaysAwakeFromTheStartToTheEndOfEveryRun) {
+    addJobs({QStringLiteral("a.avi"), QStringLiteral("fail.avi"), QStringLiteral("c.avi")});
+    QStringList duringTheJobs;
+    QObject::connect(&run, &ConversionRun::jobEnded,
+                     [&] { duringTheJobs << desktop.inhibitions.join(u", "); });
+    run.run();
+    EXPECT_EQ(desktop.inhibitions, (QStringList{"inhibit: Converting 3 videos", "allow"}));
+    EXPECT_EQ(duringTheJobs.value(0), QStringLiteral("inhibit: Converting 3 videos"));
+    // The next run converts the one row not converted; a cancelled run lets go too.
+    desktop.inhibitions.clear();
+    context.jobs[1].path = input(QStringLiteral("wait.avi"));
+    whenEncoding(QStringLiteral("wait.avi"), [this] { run.requestCancel(); });
+    run.run();
+    EXPECT_EQ(desktop.inhibitions, (QStringList{"inhibit: Converting 1 videos", "allow"}));
+    // So does a run ended by the program's end.
+    desktop.inhibitions.clear();
+    QObject::disconnect(&run, &ConversionRun::stateChanged, nullptr, nullptr);
+    whenEncoding(QStringLiteral("wait.avi"), [this] { run.abandon(); });
+    run.run();
+    EXPECT_EQ(desktop.inhibitions.value(1), QStringLiteral("allow"));
+}
+
+namespace {
+
+// A disk whose free space the test sets.
+class SetDiskSpace : public DiskSpace {
+public:
+    SetDiskSpace() { setDiskSpaceForTesting(this); }
+    ~SetDiskSpace() override { setDiskSpaceForTesting(nullptr); }
+    qint64 freeBytes(const QString&) override { return bytes; }
+    qint64 bytes = 800LL * 1024 * 1024;
+};
+
+} // namespace
+
+TEST_F(Run, ANearlyFullDiskPausesTheRunUntilThereIsSpaceAndResume) {
+    SetDiskSpace disk;
+    addJobs({QStringLiteral("a.avi"), QStringLiteral("b.avi")});
+    QStringList reasons;
+    QObject::connect(&run, &ConversionRun::pausedBecause, [&](const QString& why) {
+        reasons << why;
+        // Nothing started meanwhile.
+        EXPECT_TRUE(argumentsOf(QStringLiteral("a.avi")).isEmpty());
+        EXPECT_TRUE(run.isPaused());
+        QTimer::singleShot(0, &run, [&] {
+            disk.bytes = 5LL * 1024 * 1024 * 1024;
+            run.resume();
+        });
+    });
+    QTimer::singleShot(20000, &run, [&] { run.requestCancel(); });
+    run.run();
+    EXPECT_EQ(reasons, QStringList{"The disk of the output folder is nearly full: 800 MB free. "
+                                   "Free some space, then press Resume."});
+    EXPECT_EQ(statuses(), (QStringList{"OK", "OK"}));
+}
+
+TEST_F(Run, AJobThatFillsTheDiskRunsOnceMoreAfterResumeThenFails) {
+    addJobs({QStringLiteral("full.avi"), QStringLiteral("b.avi")});
+    int pauses = 0;
+    QObject::connect(&run, &ConversionRun::pausedBecause, [&] {
+        ++pauses;
+        QTimer::singleShot(0, &run, [&] { run.resume(); });
+    });
+    QTimer::singleShot(20000, &run, [&] { run.requestCancel(); });
+    run.run();
+    EXPECT_EQ(pauses, 1);
+    EXPECT_EQ(context.statusLog,
+              (QStringList{"0:Processing", "0:Processing", "0:Fail", "1:Processing", "1:OK"}));
+    EXPECT_TRUE(context.jobs[0].detail.contains(u"No space left on device"))
+        << context.jobs[0].detail.toStdString();
+    EXPECT_EQ(ends.value(0).left(9), QStringLiteral("completed"));
 }

@@ -217,3 +217,26 @@ TEST(Refusal, NamesThatBreakTheListAndFilesThatAreNoFilesAreRefused) {
 
 } // namespace
 } // namespace vidora
+
+TEST(ExpandFolders, FoldersGiveTheirFilesInNameOrderFilesStayWhereTheyAre) {
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    QDir dir(root.path());
+    ASSERT_TRUE(dir.mkpath(QStringLiteral("films/b sub")));
+    ASSERT_TRUE(dir.mkpath(QStringLiteral("films/.hidden")));
+    for (const char* name : {"films/c.avi", "films/a.avi", "films/b sub/x.mp4",
+                             "films/.hidden/y.avi", "films/.dot.avi", "single.avi"}) {
+        QFile file(dir.filePath(QString::fromUtf8(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("films")),
+                            dir.filePath(QStringLiteral("films/b sub/back"))));
+    const QStringList expanded = vidora::expandFolders({dir.filePath(QStringLiteral("single.avi")),
+                                                        dir.filePath(QStringLiteral("films")),
+                                                        dir.filePath(QStringLiteral("gone.avi"))});
+    EXPECT_EQ(expanded, (QStringList{dir.filePath(QStringLiteral("single.avi")),
+                                     dir.filePath(QStringLiteral("films/a.avi")),
+                                     dir.filePath(QStringLiteral("films/b sub/x.mp4")),
+                                     dir.filePath(QStringLiteral("films/c.avi")),
+                                     dir.filePath(QStringLiteral("gone.avi"))}));
+}

@@ -251,7 +251,8 @@ TEST(JobTableModel, OnlyTheTableTurnsAStatusIntoWords) {
                                                        {JobStatus::Processing, "Processing"},
                                                        {JobStatus::Succeeded, "OK"},
                                                        {JobStatus::Failed, "Fail"},
-                                                       {JobStatus::Cancelled, "Cancel"}};
+                                                       {JobStatus::Cancelled, "Cancel"},
+                                                       {JobStatus::Missing, "Missing"}};
     JobList list;
     list.append("/v/a.avi");
     JobTableModel model(&list);
@@ -260,6 +261,30 @@ TEST(JobTableModel, OnlyTheTableTurnsAStatusIntoWords) {
         EXPECT_EQ(model.data(model.index(0, 5)).toString(), QString::fromLatin1(text));
         EXPECT_EQ(JobTableModel::statusText(status), QString::fromLatin1(text));
     }
+}
+
+TEST(JobTableModel, AJobInProgressShowsItsPercentUntilItsNextStatus) {
+    JobList list;
+    list.append("/v/a.avi");
+    JobTableModel model(&list);
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    QSignalSpy rowChanged(&list, &JobList::rowChanged);
+    // Only a job in progress has a percent.
+    EXPECT_FALSE(list.setProgress(0, 10));
+    EXPECT_FALSE(list.setProgress(1, 10));
+    list.setStatus(0, JobStatus::Processing, QString());
+    EXPECT_EQ(model.data(model.index(0, 5)).toString(), "Processing");
+    rowChanged.clear();
+    EXPECT_TRUE(list.setProgress(0, 42));
+    EXPECT_EQ(model.data(model.index(0, 5)).toString(), "Processing 42 %");
+    EXPECT_FALSE(changed.isEmpty()) << "the view is told";
+    EXPECT_TRUE(rowChanged.isEmpty()) << "progress is no change of the row itself";
+    EXPECT_TRUE(list.setProgress(0, 140));
+    EXPECT_EQ(model.data(model.index(0, 5)).toString(), "Processing 100 %");
+    list.setStatus(0, JobStatus::Succeeded, QString());
+    EXPECT_EQ(model.data(model.index(0, 5)).toString(), "OK");
+    list.setStatus(0, JobStatus::Processing, QString());
+    EXPECT_EQ(model.data(model.index(0, 5)).toString(), "Processing") << "a new job starts at none";
 }
 
 TEST(JobTableModel, FollowsEveryChangeOfTheList) {

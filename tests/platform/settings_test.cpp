@@ -36,7 +36,7 @@ TEST_F(SettingsTest, NoFileGivesTheDefaults) {
     EXPECT_FALSE(settings.overwriteExistingFiles());
     EXPECT_EQ(settings.threadCount(), 0);
     EXPECT_EQ(settings.threadText(), QString());
-    EXPECT_FALSE(settings.shutDownAfterRun());
+    EXPECT_EQ(settings.whenDone(), WhenDone::Nothing);
     EXPECT_EQ(settings.profileItemNumber(), 0);
     EXPECT_FALSE(settings.hasProfile());
 }
@@ -67,7 +67,7 @@ TEST_F(SettingsTest, StoredValuesReadAsTheirNumbers) {
     EXPECT_EQ(settings.threadCount(), 2.5);
     EXPECT_EQ(settings.threadText(), QStringLiteral("2.5abc"));
     // Only a stored 1 powers off; a word never does.
-    EXPECT_FALSE(settings.shutDownAfterRun());
+    EXPECT_EQ(settings.whenDone(), WhenDone::Nothing);
     EXPECT_EQ(settings.profileItemNumber(), 12);
     EXPECT_TRUE(settings.hasProfile());
 }
@@ -90,23 +90,47 @@ TEST_F(SettingsTest, OnlyAWholeNumberNamesAProfile) {
     EXPECT_EQ(Settings(path()).profileItemNumber(), 7);
 }
 
+TEST_F(SettingsTest, JobsAtOnceIsAWholeCountOrAuto) {
+    const std::pair<const char*, int> cases[] = {{"2", 2},  {"16", 16}, {"0", 0},
+                                                 {"-3", 0}, {"1.5", 0}, {"abc", 0},
+                                                 {"", 0},   {"1e9", 1}, {"99999", 0}};
+    for (const auto& [stored, count] : cases) {
+        writeFile(QByteArray(QByteArray("[set]\njobsatonce=") + stored + "\n").constData());
+        EXPECT_EQ(Settings(path()).jobsAtOnce(), count) << stored;
+    }
+    const Settings settings(path());
+    ASSERT_TRUE(settings.setJobsAtOnce(3));
+    EXPECT_EQ(settings.jobsAtOnce(), 3);
+    ASSERT_TRUE(settings.setJobsAtOnce(-2));
+    EXPECT_EQ(settings.jobsAtOnce(), 0) << "nothing below Auto is stored";
+}
+
 TEST_F(SettingsTest, WritersStoreTheFileFormat) {
     const Settings settings(path());
     ASSERT_TRUE(settings.setOutputFolder(QStringLiteral("  /home/me/Videos é  ")));
     ASSERT_TRUE(settings.setOverwriteExistingFiles(false));
-    ASSERT_TRUE(settings.setShutDownAfterRun(false));
+    ASSERT_TRUE(settings.setWhenDone(WhenDone::Nothing));
     ASSERT_TRUE(settings.setThreadCount(-1));
     ASSERT_TRUE(settings.setProfileItemNumber(12));
     EXPECT_EQ(fileBytes(), QByteArray("[set]\noutputfolder=/home/me/Videos é\nexistedfile=0\n"
                                       "autoshut=0\nthread=-1\nprofile=12\n"));
 
     settings.setOverwriteExistingFiles(true);
-    settings.setShutDownAfterRun(true);
+    settings.setWhenDone(WhenDone::PowerOff);
     settings.setThreadCount(4);
     EXPECT_TRUE(settings.overwriteExistingFiles());
-    EXPECT_TRUE(settings.shutDownAfterRun());
+    EXPECT_EQ(settings.whenDone(), WhenDone::PowerOff);
+    for (const auto& [after, stored] :
+         {std::pair{WhenDone::Suspend, "autoshut=2"}, std::pair{WhenDone::Quit, "autoshut=3"},
+          std::pair{WhenDone::Nothing, "autoshut=0"}}) {
+        settings.setWhenDone(after);
+        EXPECT_EQ(settings.whenDone(), after);
+        EXPECT_TRUE(fileBytes().contains(stored)) << stored;
+    }
     EXPECT_EQ(settings.threadText(), QStringLiteral("4"));
     EXPECT_EQ(settings.outputFolder(), QStringLiteral("/home/me/Videos é"));
+    writeFile("[set]\nautoshut=4\n");
+    EXPECT_EQ(settings.whenDone(), WhenDone::Nothing) << "no such choice";
 }
 
 TEST_F(SettingsTest, FinishedDownloadsGoToTheJobListOnlyWhenAOneIsStored) {

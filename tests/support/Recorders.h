@@ -31,6 +31,11 @@ public:
     void openFolder(const QString& folder) override { requests << u"folder: " + folder; }
     void openUrl(const QString& address) override { requests << u"url: " + address; }
     void powerOff() override { requests << QStringLiteral("power off"); }
+    void suspend() override { requests << QStringLiteral("suspend"); }
+    void inhibitSleep(const QString& why) override { inhibitions << u"inhibit: " + why; }
+    void allowSleep() override { inhibitions << QStringLiteral("allow"); }
+    // The sleep inhibitor's requests, apart from the others.
+    QStringList inhibitions;
     QStringList requests;
 };
 

@@ -10,16 +10,9 @@ build=$(cd "${1:-$top/build}" && pwd)
 rounds=${ROUNDS:-3}
 seconds=${SECONDS_OF_CLIP:-60}
 ticks=${TICKS:-200}
-cmake --build "$build" --target run_bench >/dev/null
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/program" "$work/out"
-ln -s "$build/Vidora/fp.dll" "$work/program/fp.dll"
-ffmpeg -nostdin -v error -y \
-    -f lavfi -i "testsrc=size=640x480:rate=25:duration=$seconds" \
-    -f lavfi -i "sine=frequency=440:sample_rate=44100:duration=$seconds" \
-    -ac 2 -c:v mpeg4 -q:v 5 -c:a libmp3lame -shortest "$work/clip.avi"
+# shellcheck source=run_bench_setup.sh
+source "$top/bench/run_bench_setup.sh"
+bench_setup "$build" 640x480 "$seconds" "clip.avi"
 
 echo "== (a) a $seconds-second clip, through the run and directly"
 "$build/bench/run_bench" job "$work/program" "$work/clip.avi" "$work/out" "$rounds"

@@ -9,16 +9,9 @@ build=$(cd "${1:-$top/build}" && pwd)
 rounds=${ROUNDS:-1}
 seconds=${SECONDS_OF_CLIP:-60}
 jobs=${JOBS:-6}
-cmake --build "$build" --target run_bench >/dev/null
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/program" "$work/out"
-ln -s "$build/Vidora/fp.dll" "$work/program/fp.dll"
-ffmpeg -nostdin -v error -y \
-    -f lavfi -i "testsrc=size=320x240:rate=25:duration=$seconds" \
-    -f lavfi -i "sine=frequency=440:sample_rate=44100:duration=$seconds" \
-    -ac 2 -c:v mpeg4 -q:v 5 -c:a libmp3lame -shortest "$work/clip 1.avi"
+# shellcheck source=run_bench_setup.sh
+source "$top/bench/run_bench_setup.sh"
+bench_setup "$build" 320x240 "$seconds" "clip 1.avi"
 clips=("$work/clip 1.avi")
 for n in $(seq 2 "$jobs"); do
   cp "$work/clip 1.avi" "$work/clip $n.avi"

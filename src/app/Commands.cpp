@@ -16,7 +16,7 @@ constexpr std::array<CommandRow, kCommandCount> kCommands{{
     //                  what it does (read out by screen readers, shown as tooltip)
     {AddFiles,          "AddFiles",           "Add Files",                 "Ctrl+A",
                         "AddFiless",          "Add Files",
-                        "Image1",  "Add Files",    "add.png",      kLockedByRun,
+                        "Image1",  "Add Files",    "add.png",      0,
                         "Adds video files to the job list"},
     {RemoveSelectedFile, "RemoveSelectedFile", "Remove Selected File",     "Ctrl+R",
                         "RemoveSelectedItem", "Remove Selected Item",
@@ -95,7 +95,7 @@ constexpr std::array<CommandRow, kCommandCount> kCommands{{
                         "Converts this file again in the next run"},
     {AddFolder,         "AddFolder",          "Add Folder...",             nullptr,
                         "AddFolder1",         "Add Folder...",
-                        nullptr,   nullptr,        nullptr,        kLockedByRun,
+                        nullptr,   nullptr,        nullptr,        0,
                         "Adds every video file in a folder and the folders below it"},
 }};
 // clang-format on

@@ -72,6 +72,7 @@ public:
         m_window.m_jobs.setStatus(row, status, detail);
     }
     JobStatus jobStatus(int row) const override { return m_window.m_jobs.status(row); }
+    bool isJobReady(int row) const override { return !m_window.m_prober.isProbing(row); }
     void setJobProgress(int row, int percent) override {
         m_window.m_jobs.setProgress(row, percent);
     }
@@ -314,6 +315,8 @@ void MainWindow::buildMenus() {
     connect(deleteRow, &QAction::triggered, this, &MainWindow::removeSelectedFile);
 
     connect(&m_prober, &MediaProber::busyChanged, this, &MainWindow::updateCommands);
+    // A row added during a run starts once its times are known.
+    connect(&m_prober, &MediaProber::rowProbed, &m_run, &ConversionRun::jobBecameReady);
     connect(&m_jobs, &JobList::canUndoChanged, this, &MainWindow::updateCommands);
     connect(&m_jobs, &JobList::rowAdded, this, &MainWindow::updateCommands);
     connect(&m_jobs, &JobList::rowRemoved, this, &MainWindow::updateCommands);
@@ -417,8 +420,6 @@ void MainWindow::onRunningChanged(bool running) {
         setWindowTitle(QStringLiteral("0% - Vidora"));
     } else {
         setWindowTitle(QStringLiteral("Vidora"));
-        if (!m_filesHandedOverDuringRun.isEmpty())
-            addDroppedFiles(std::exchange(m_filesHandedOverDuringRun, {}));
     }
 }
 
@@ -440,8 +441,6 @@ void MainWindow::convertNow() {
 }
 
 void MainWindow::addFiles() {
-    if (m_jobs.isLocked())
-        return;
     const QStringList filters = openDialogNameFilters();
     // Qt's own dialog shows each filter's label exactly as written.
     const QStringList files = QFileDialog::getOpenFileNames(
@@ -453,8 +452,6 @@ void MainWindow::addFiles() {
 }
 
 void MainWindow::addFolder() {
-    if (m_jobs.isLocked())
-        return;
     const QString folder = folderPicker().pickFolder(this, QString());
     // As if the folder were dropped: every file below it the list takes.
     if (!folder.isEmpty())
@@ -473,8 +470,6 @@ void MainWindow::probeFiles(const QStringList& paths) {
 }
 
 void MainWindow::addDroppedFiles(const QStringList& paths) {
-    if (m_jobs.isLocked())
-        return;
     const DropDecision decision = acceptDroppedPaths(expandFolders(paths));
     probeFiles(decision.accepted);
     if (!decision.refused.isEmpty())
@@ -487,12 +482,7 @@ void MainWindow::addHandedOverFiles(const QStringList& paths) {
         showNormal();
     raise();
     activateWindow();
-    // The list takes no rows while a run goes on: the files wait for its end.
-    if (m_jobs.isLocked()) {
-        m_filesHandedOverDuringRun += paths;
-        return;
-    }
-    // As if dropped: the probes run on without holding this call.
+    // As if dropped (during a run they join it): the probes run on without holding this call.
     addDroppedFiles(paths);
 }
 
@@ -753,7 +743,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::DragEnter:
     case QEvent::DragMove: {
         auto* drag = static_cast<QDropEvent*>(event);
-        if (drag->mimeData()->hasUrls() && !m_jobs.isLocked())
+        if (drag->mimeData()->hasUrls())
             drag->acceptProposedAction();
         return true;
     }

@@ -175,7 +175,6 @@ private:
     // Room kept free along the bottom edge for the progress panel.
     int m_panelRoom = 0;
     bool m_endingAtOnce = false;
-    QStringList m_filesHandedOverDuringRun;
 };
 
 } // namespace vidora

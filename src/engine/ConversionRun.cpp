@@ -289,6 +289,8 @@ void ConversionRun::startJobs() {
             ++m_nextRow;
             continue;
         }
+        if (!m_context.isJobReady(row))
+            return;
         const int limit = jobsAtOnceNow();
         // Every job in progress keeps to its own limit too.
         const bool room = std::all_of(m_active.cbegin(), m_active.cend(), [&](const auto& job) {
@@ -489,14 +491,27 @@ void ConversionRun::releaseOutput(const QString& output) {
 }
 
 void ConversionRun::waitForJobEnd() {
-    // Woken by a job's end, a resume or a stop; timers and handlers run meanwhile.
-    if ((m_active.empty() && !m_paused) || m_stopRequest != StopRequest::None)
+    // Woken by a job's end, a row that became ready, a resume or a stop; timers and handlers
+    // run meanwhile.
+    if ((m_active.empty() && !m_paused && !nextJobWaitsForItsTimes()) ||
+        m_stopRequest != StopRequest::None)
         return;
     QEventLoop wait;
     connect(this, &ConversionRun::jobEnded, &wait, &QEventLoop::quit);
     connect(this, &ConversionRun::pausedChanged, &wait, &QEventLoop::quit);
     connect(this, &ConversionRun::cancelRequested, &wait, &QEventLoop::quit);
+    m_wait = &wait;
     wait.exec();
+    m_wait = nullptr;
+}
+
+bool ConversionRun::nextJobWaitsForItsTimes() const {
+    return m_nextRow < m_context.jobCount() && !m_context.isJobReady(m_nextRow);
+}
+
+void ConversionRun::jobBecameReady() {
+    if (m_wait)
+        m_wait->quit();
 }
 
 bool ConversionRun::isJobRunning(int row) const {

@@ -5,6 +5,7 @@
 #include "engine/OutputPath.h"
 #include "profiles/OptionValues.h"
 
+#include <QEventLoop>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -22,7 +23,8 @@ class EncoderReport;
 class ToolProcess;
 
 // What a run reads from and writes to the window's job list and profile choice. The run
-// walks the jobs by position; the window keeps the list from changing while it runs.
+// walks the jobs by position; while it runs the window removes no row, and a row added comes
+// at the end and joins the run.
 class RunContext {
 public:
     virtual ~RunContext() = default;
@@ -33,6 +35,9 @@ public:
     // The file's full length as the probe found it (a job time text; empty when unknown).
     virtual QString jobVideoTime(int row) const = 0;
     virtual JobStatus jobStatus(int row) const = 0;
+    // Whether the row's times are known: a row added during the run waits for its probe. The
+    // window tells the run when one becomes ready (ConversionRun::jobBecameReady).
+    virtual bool isJobReady(int /*row*/) const { return true; }
     // Writes a job's status and, for a failed job, why.
     virtual void setJobStatus(int row, JobStatus status, const QString& reason) = 0;
     // How far a job in progress is, in percent.
@@ -107,6 +112,8 @@ public:
     // Whether the row's job is in the encoder's hands, and whether it waits for its turn.
     bool isJobRunning(int row) const;
     bool isJobWaiting(int row) const;
+    // A row added during the run has its times now: it may start when its turn comes.
+    void jobBecameReady();
     // The program ends during a run: the encoders are told to stop and the run ends without
     // a message or a completion step.
     void abandon();
@@ -179,8 +186,10 @@ private:
     std::variant<PreparedJob, QString> prepareJob(int row, const QString& input, int statsSlot);
     QString outputFailure(const QString& output) const;
     bool isRunOutput(const QString& output) const;
-    // Waits until a job ends or a stop is asked for.
+    // Waits until a job ends, a row becomes ready or a stop is asked for.
     void waitForJobEnd();
+    // Whether the next row to start waits for its probe.
+    bool nextJobWaitsForItsTimes() const;
     void onEncoderEnded(ActiveJob& job);
     void stopEncoders();
     // The one place a job ends: its row, the counts and the total bar.
@@ -195,6 +204,8 @@ private:
 
     RunContext& m_context;
     QTimer m_progressTimer;
+    // The wait for a job's end, while the run waits.
+    QEventLoop* m_wait = nullptr;
     State m_state = State::Idle;
     StopRequest m_stopRequest = StopRequest::None;
     // The jobs in progress, each with its encoder.

@@ -67,8 +67,6 @@ int JobList::indexOfId(quint64 id) const {
 }
 
 int JobList::append(const QString& path) {
-    if (m_locked)
-        return -1;
     Row row;
     row.id = m_nextId++;
     row.job.path = path;

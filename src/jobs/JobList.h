@@ -35,8 +35,9 @@ enum class JobField { Path, Start, End, Size, Format, Status, VideoTime, StatusD
 // walks the rows by position and writes their Status. A widget mirrors the list through the
 // signals (JobTableModel does so for a view).
 //
-// While a conversion runs the list is locked: rows can still be written, but none can be
-// added or removed, so the positions the conversion walks stay valid.
+// While a conversion runs the list is locked: rows can still be written and added at its end
+// (they join the run), but none can be removed, so the positions the conversion walks stay
+// valid.
 class JobList : public QObject {
     Q_OBJECT
 public:
@@ -60,8 +61,8 @@ public:
     // The position of the row with this id, or -1 when it is gone.
     int indexOfId(quint64 id) const;
 
-    // Appends a row with this path and all other fields empty; returns its position, or -1
-    // while the list is locked.
+    // Appends a row with this path and all other fields empty; returns its position. Allowed
+    // while locked: a new row comes after every row a run walks.
     int append(const QString& path);
     // Writes one field of a row; false for a position that does not exist, and for the status,
     // which is no text. Allowed while locked.

@@ -105,8 +105,6 @@ int MediaProber::add(const QStringList& paths) {
     int added = 0;
     for (const QString& path : paths) {
         const int row = m_list.append(path);
-        if (row < 0)
-            break;
         m_queue.append({m_list.rowId(row), path});
         ++added;
     }
@@ -115,6 +113,14 @@ int MediaProber::add(const QStringList& paths) {
         startRuns();
     }
     return added;
+}
+
+bool MediaProber::isProbing(int row) const {
+    const quint64 id = m_list.rowId(row);
+    return std::any_of(m_queue.cbegin(), m_queue.cend(),
+                       [id](const Pending& each) { return each.rowId == id; }) ||
+           std::any_of(m_running.cbegin(), m_running.cend(),
+                       [id](const Run& each) { return each.rowId == id; });
 }
 
 void MediaProber::startRuns() {

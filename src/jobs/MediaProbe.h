@@ -68,11 +68,13 @@ public:
                          QObject* parent = nullptr);
     ~MediaProber() override;
 
-    // Appends a row for each path and queues its identify run. Nothing is added while the list
-    // is locked; returns how many rows were added.
+    // Appends a row for each path and queues its identify run; returns how many rows were
+    // added.
     int add(const QStringList& paths);
     // Whether identify runs are queued or running.
     bool isBusy() const { return m_busy; }
+    // Whether the row's identify run is queued or running: its times are not known yet.
+    bool isProbing(int row) const;
     int parallelRuns() const { return m_parallelRuns; }
 
 signals:

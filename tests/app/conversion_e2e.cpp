@@ -348,17 +348,29 @@ TEST_F(Conversion, ARunWithoutAFolderToWriteIntoDoesNotStartAndSaysWhyOnce) {
     EXPECT_TRUE(desktop.requests.isEmpty());
 }
 
-TEST_F(Conversion, FilesHandedOverDuringARunAreAddedWhenItEnds) {
-    const QString later = clip(QStringLiteral("handed over ü.avi"), 1);
+TEST_F(Conversion, FilesHandedOverDuringARunJoinItOnceTheirTimesAreKnown) {
+    const QString later = clip(QStringLiteral("handed over ü.avi"), 2);
     add({clip(QStringLiteral("a.avi"), 1)});
+    // The times of the row as its job starts: the job is cut to them.
+    QString endAtStart;
     QObject::connect(&m_window->conversionRun(), &ConversionRun::jobCaptionChanged, m_window.get(),
-                     [&] { m_window->addHandedOverFiles({later}); });
+                     [&] {
+                         if (m_window->jobs().count() == 1)
+                             m_window->addHandedOverFiles({later});
+                         else
+                             endAtStart = m_window->jobs().field(1, JobField::End);
+                     });
     m_window->convertNow();
-    EXPECT_EQ(status(0), QStringLiteral("OK"));
-    ASSERT_TRUE(waitFor([&] { return m_window->jobs().count() == 2; }, 10000));
+    ASSERT_EQ(m_window->jobs().count(), 2);
     EXPECT_EQ(m_window->jobs().field(1, JobField::Path), later);
-    ASSERT_TRUE(waitFor([&] { return !m_window->prober().isBusy(); }, 60000));
-    EXPECT_EQ(m_window->jobs().field(1, JobField::End), QStringLiteral("0:00:01"));
+    EXPECT_EQ(status(0), QStringLiteral("OK"));
+    EXPECT_EQ(status(1), QStringLiteral("OK"));
+    EXPECT_EQ(endAtStart, QStringLiteral("0:00:02")) << "the job waited for its probe";
+    const auto output = test::probeMedia(m_out.filePath(QStringLiteral("handed over ü.mp4")));
+    EXPECT_TRUE(output.hasVideo);
+    EXPECT_NEAR(output.duration, 2.0, 0.3);
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_EQ(messages.shown[0], QStringLiteral("information: Conversion completed!"));
 }
 
 TEST_F(Conversion, AMissingTypedFolderAndAFolderWithoutItsFullPathAreMadeInTheHome) {

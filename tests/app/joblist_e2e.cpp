@@ -216,21 +216,28 @@ TEST_F(JobListWindow, ClickShowsTheJobInTheSheet) {
     EXPECT_EQ(sheetValue(kAllClipDuration), QStringLiteral("0:00:02"));
 }
 
-TEST_F(JobListWindow, ListCannotChangeWhileARunIsInProgress) {
+TEST_F(JobListWindow, DuringARunFilesAreAddedAtTheEndButNoneIsRemoved) {
     const QString a = clip(QStringLiteral("a.avi"), 1);
+    const QString b = clip(QStringLiteral("b.avi"), 1);
     drop({a});
     whileRunning([&] {
-        EXPECT_FALSE(m_window->action(QStringLiteral("AddFiles"))->isEnabled());
+        EXPECT_TRUE(m_window->action(QStringLiteral("AddFiles"))->isEnabled());
+        EXPECT_TRUE(m_window->action(QStringLiteral("AddFolder"))->isEnabled());
         EXPECT_FALSE(m_window->action(QStringLiteral("ClearAllFiles"))->isEnabled());
+        EXPECT_FALSE(m_window->action(QStringLiteral("RemoveSelectedFile"))->isEnabled());
         EXPECT_FALSE(m_window->action(QStringLiteral("BurnNow"))->isEnabled());
         // The settings and the help stay at hand: the run has read its settings when it started.
         EXPECT_TRUE(m_window->buttonBar()->button(QStringLiteral("Image10"))->isEnabled());
         EXPECT_TRUE(m_window->buttonBar()->button(QStringLiteral("Image8"))->isEnabled());
-        EXPECT_FALSE(drop({a}));
+        EXPECT_TRUE(drop({b}));
+        EXPECT_EQ(paths(), (QStringList{a, b}));
+        EXPECT_TRUE(m_window->conversionRun().isJobWaiting(1)) << "the new row joins the run";
         m_window->clearAllFiles();
-        EXPECT_EQ(m_window->jobs().count(), 1);
+        m_window->jobListView()->setCurrentIndex(m_window->jobListView()->model()->index(0, 0));
+        m_window->removeSelectedFile();
+        EXPECT_EQ(paths(), (QStringList{a, b}));
     });
-    EXPECT_TRUE(m_window->action(QStringLiteral("AddFiles"))->isEnabled());
+    EXPECT_TRUE(m_window->action(QStringLiteral("ClearAllFiles"))->isEnabled());
 }
 
 TEST_F(JobListWindow, ConvertingStaysLockedUntilEveryProbeOfEveryAddHasEnded) {

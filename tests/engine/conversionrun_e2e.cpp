@@ -25,6 +25,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -89,6 +90,7 @@ public:
             statusLog << QStringLiteral("%1:%2").arg(row).arg(status);
     }
     JobStatus jobStatus(int row) const override { return jobs[row].jobStatus; }
+    bool isJobReady(int row) const override { return !probing.contains(row); }
     void setJobProgress(int row, int percent) override { jobs[row].progress << percent; }
     int selectedItemNumber() const override { return itemNumber; }
     QString selectedCaption() const override {
@@ -102,6 +104,7 @@ public:
     }
 
     std::vector<Job> jobs;
+    QList<int> probing; // rows whose times are not known yet
     int itemNumber = 0;
     OptionSheet sheet;
     QStringList statusLog;
@@ -824,6 +827,37 @@ TEST_F(Run, TwoAtOnceKeepToTheSettingEachRowMovesAndStoppingOneLeavesTheOthers) 
     EXPECT_TRUE(argumentsOf(QStringLiteral("wait2.avi")).last().endsWith(u"/curconvert2.log"));
     // The total counts every converted job once.
     EXPECT_EQ(totals, (QList<int>{25, 50, 100, 0}));
+}
+
+TEST_F(Run, ARowAddedDuringTheRunWaitsForItsTimesThenJoinsIt) {
+    addJobs({QStringLiteral("a.avi"), QStringLiteral("b.avi")});
+    bool added = false;
+    whenEncoding(QStringLiteral("a.avi"), [&] {
+        if (std::exchange(added, true))
+            return;
+        context.jobs.emplace_back(input(QStringLiteral("c.avi")));
+        context.probing << 2;
+        EXPECT_TRUE(run.isJobWaiting(2));
+    });
+    bool startedEarly = true;
+    QObject::connect(&run, &ConversionRun::jobEnded, [&](int row) {
+        if (row != 1)
+            return;
+        // Once the run waits with nothing else to do, the probe ends.
+        QTimer::singleShot(0, [&] {
+            startedEarly = captions.last().contains(QStringLiteral("c.avi"));
+            EXPECT_TRUE(run.isRunning());
+            context.probing.clear();
+            run.jobBecameReady();
+        });
+    });
+    run.run();
+    EXPECT_FALSE(startedEarly) << "the row started before its times were known";
+    EXPECT_EQ(statuses(), (QStringList{"OK", "OK", "OK"}));
+    EXPECT_FALSE(argumentsOf(QStringLiteral("c.avi")).isEmpty());
+    // The total counts the row added as one of the run's jobs, and reaches 100 once.
+    EXPECT_EQ(totals, (QList<int>{33, 67, 100, 100, 0}));
+    EXPECT_EQ(ends, QStringList{"completed: Conversion completed!"});
 }
 
 TEST_F(Run, AWaitingJobSkippedNeverStarts) {

@@ -128,7 +128,7 @@ TEST(JobList, ClearRemovesEveryRow) {
     EXPECT_EQ(list.append("/v/c.avi"), 0);
 }
 
-TEST(JobList, ALockedListRefusesToAddOrRemoveButStillTakesStatuses) {
+TEST(JobList, ALockedListTakesNewRowsAtItsEndAndStatusesButRemovesNone) {
     JobList list;
     list.append("/v/a.avi");
     list.append("/v/b.avi");
@@ -139,21 +139,23 @@ TEST(JobList, ALockedListRefusesToAddOrRemoveButStillTakesStatuses) {
 
     list.setLocked(true);
     EXPECT_TRUE(list.isLocked());
-    EXPECT_EQ(list.append("/v/c.avi"), -1);
+    // A row added during a run comes after every row the run walks.
+    EXPECT_EQ(list.append("/v/c.avi"), 2);
     EXPECT_FALSE(list.remove(0));
     EXPECT_FALSE(list.clear());
-    EXPECT_EQ(list.count(), 2);
+    EXPECT_EQ(list.count(), 3);
     EXPECT_EQ(list.at(0).path, "/v/a.avi");
+    EXPECT_EQ(list.at(2).path, "/v/c.avi");
     EXPECT_TRUE(list.setStatus(1, JobStatus::Processing, QString()));
     EXPECT_EQ(list.at(1).status, JobStatus::Processing);
-    EXPECT_EQ(added.size() + removed.size() + cleared.size(), 0);
+    EXPECT_EQ(added.size(), 1);
+    EXPECT_EQ(removed.size() + cleared.size(), 0);
 
     list.setLocked(true); // no change, no signal
     list.setLocked(false);
     ASSERT_EQ(locked.size(), 2);
     EXPECT_TRUE(locked.at(0).at(0).toBool());
     EXPECT_FALSE(locked.at(1).at(0).toBool());
-    EXPECT_EQ(list.append("/v/c.avi"), 2);
     EXPECT_TRUE(list.remove(0));
     EXPECT_TRUE(list.clear());
 }

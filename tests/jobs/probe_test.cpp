@@ -7,6 +7,7 @@
 #include "support/Scripts.h"
 
 #include <QFile>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
@@ -187,16 +188,6 @@ TEST(IdentifyRun, ArgumentsAreFixedAndThePathComesLastUnchanged) {
     EXPECT_EQ(identifyArguments("sub/clip.avi").last(), "./sub/clip.avi");
 }
 
-TEST(IdentifyRun, ALockedListGetsNoRow) {
-    JobList list;
-    list.append("/v/a.avi");
-    list.setLocked(true);
-    MediaProber prober(list);
-    EXPECT_EQ(prober.add({"/v/b.avi"}), 0);
-    EXPECT_EQ(list.count(), 1);
-    EXPECT_FALSE(prober.isBusy());
-}
-
 // Identify runs of a stand-in player, for what the real one cannot be made to do on demand.
 class ProbeRuns : public ::testing::Test {
 protected:
@@ -247,6 +238,30 @@ TEST_F(ProbeRuns, PlayersThatCannotStartEndTheirRunsAndTheQueueGoesOn) {
         EXPECT_EQ(list.at(row).start, "0:00:00") << row;
         EXPECT_EQ(list.at(row).size, "0x0") << row;
     }
+}
+
+TEST_F(ProbeRuns, ARowIsProbingFromItsAddUntilItsRunEndsLockedListOrNot) {
+    // The player answers only once the test lets it.
+    writePlayer("while [ ! -e \"$(dirname \"$0\")/go\" ]; do sleep 0.05; done\n"
+                "echo ID_LENGTH=7");
+    JobList list;
+    list.append(QStringLiteral("/v/a.avi"));
+    list.setLocked(true);
+    MediaProber prober(list, 1);
+    QSignalSpy probed(&prober, &MediaProber::rowProbed);
+    ASSERT_EQ(prober.add({QStringLiteral("/v/b.avi"), QStringLiteral("/v/c.avi")}), 2);
+    ASSERT_EQ(list.count(), 3);
+    EXPECT_FALSE(prober.isProbing(0)) << "a row added before has its times";
+    EXPECT_TRUE(prober.isProbing(1)) << "running";
+    EXPECT_TRUE(prober.isProbing(2)) << "queued";
+    QFile go(m_dir.filePath(QStringLiteral("go")));
+    ASSERT_TRUE(go.open(QIODevice::WriteOnly));
+    go.close();
+    ASSERT_TRUE(test::waitFor([&] { return !prober.isBusy(); }, 30000));
+    EXPECT_FALSE(prober.isProbing(1));
+    EXPECT_FALSE(prober.isProbing(2));
+    EXPECT_EQ(probed.size(), 2);
+    EXPECT_EQ(list.at(2).end, "0:00:07");
 }
 
 TEST_F(ProbeRuns, NoPlayerOutlivesTheProber) {

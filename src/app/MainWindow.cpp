@@ -527,14 +527,9 @@ void MainWindow::showExpectedSize() {
     QString text;
     if (m_jobs.count() > 0 && current.isValid() && values) {
         const Job job = m_jobs.at(current.row());
-        SizeFacts facts;
-        const auto start = timeTextToSeconds(job.start);
-        const auto end = timeTextToSeconds(job.end);
-        facts.clipSeconds = start && end ? *end - *start : 0;
-        facts.sourceSeconds = timeTextToSeconds(job.videoTime).value_or(0);
-        facts.sourceBytes = QFileInfo(job.path).size();
         text = expectedSizeText(Catalogue::profileIndex(m_profileChooser->selectedItemNumber()),
-                                *values, facts);
+                                *values,
+                                SizeFacts::ofJob(job.start, job.end, job.videoTime, job.path));
     }
     m_sheet.SetValue(m_sheet.itemAt(kExpectedSize), text);
 }

@@ -2,6 +2,7 @@
 
 #include "base/TextValues.h"
 #include "engine/ConversionProgress.h"
+#include "engine/ExpectedSize.h"
 #include "engine/OutputPath.h"
 #include "engine/RunReport.h"
 #include "launcher/OutputFiles.h"
@@ -12,6 +13,7 @@
 #include "platform/ToolProcesses.h"
 #include "profiles/Catalogue.h"
 
+#include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
@@ -263,15 +265,38 @@ void ConversionRun::run() {
 }
 
 bool ConversionRun::pauseOnFullDisk() {
+    if (m_paused)
+        return false;
     const qint64 free = diskSpace().freeBytes(m_outputFolder);
-    if (free < 0 || free >= kLowDiskBytes || m_paused)
+    const qint64 needed = bytesStillNeeded();
+    if (free < 0 || free >= std::max(kLowDiskBytes, needed))
         return false;
     if (!pause())
         return false;
-    emit pausedBecause(QStringLiteral("The disk of the output folder is nearly full: %1 MB "
-                                      "free. Free some space, then press Resume.")
-                           .arg(free / (1024 * 1024)));
+    constexpr qint64 mebibyte = 1024 * 1024;
+    QString state = QStringLiteral("The disk of the output folder is nearly full: %1 MB free")
+                        .arg(free / mebibyte);
+    if (free >= kLowDiskBytes)
+        state += QStringLiteral(", and the jobs running need about %1 MB more")
+                     .arg((needed + mebibyte - 1) / mebibyte);
+    emit pausedBecause(state + u". Free some space, then press Resume.");
     return true;
+}
+
+qint64 ConversionRun::bytesStillNeeded() const {
+    qint64 needed = 0;
+    for (const auto& job : m_active) {
+        if (job->prepared.expectedBytes <= 0)
+            continue;
+        // What the encoder wrote so far lies in its private folder; a link there is not its.
+        qint64 written = 0;
+        if (const QString folder = job->report->privateFolder(); !folder.isEmpty())
+            for (const QFileInfo& file :
+                 QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks))
+                written += file.size();
+        needed += std::max<qint64>(job->prepared.expectedBytes - written, 0);
+    }
+    return needed;
 }
 
 void ConversionRun::startJobs() {
@@ -454,6 +479,9 @@ ConversionRun::prepareJob(int row, const QString& input, int statsSlot) {
     job.command = *command;
     job.output = *output;
     job.soundOnly = makesSoundOnly(encoderJob.profileIndex);
+    if (const auto size = expectedSize(encoderJob.profileIndex, *values,
+                                       SizeFacts::ofJob(startText, endText, lengthText, input)))
+        job.expectedBytes = static_cast<qint64>(size->bytes);
     job.caption = QStringLiteral("Progress....") + input + QStringLiteral(" To ") + *output;
     // The name is this job's from now on: no job of the run started beside it takes it.
     m_runOutputs.append(*output);

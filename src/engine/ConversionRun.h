@@ -160,6 +160,7 @@ private:
         EncoderCommand command;
         bool soundOnly = false;
         qint32 durationSeconds = 0;
+        qint64 expectedBytes = 0; // the output's size to expect; 0 when it cannot be known
     };
     // A job its encoder works on.
     struct ActiveJob {
@@ -220,8 +221,11 @@ private:
     double m_threads = 0;
     qint64 m_lastEncoderProcessId = 0;
     void setPaused(bool paused);
-    // Pauses the run when the output folder's disk is nearly full; true when it did.
+    // Pauses the run when the output folder's disk is nearly full, or has less room than the
+    // running jobs still need; true when it did.
     bool pauseOnFullDisk();
+    // What the running jobs' outputs still need of the disk, where their sizes are known.
+    qint64 bytesStillNeeded() const;
     // This run's outcomes so far.
     int m_converted = 0;
     int m_failed = 0;

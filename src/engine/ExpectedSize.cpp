@@ -1,6 +1,10 @@
 #include "engine/ExpectedSize.h"
 
+#include "base/TextValues.h"
 #include "engine/EncoderCommandLine.h"
+
+#include <QFileInfo>
+#include <algorithm>
 
 namespace vidora {
 
@@ -19,30 +23,64 @@ double kbits(const QString& value) {
 
 } // namespace
 
-QString expectedSizeText(ProfileIndex profileIndex, const OptionValues& values,
-                         const SizeFacts& facts) {
+SizeFacts SizeFacts::ofJob(const QString& start, const QString& end, const QString& videoTime,
+                           const QString& path) {
+    SizeFacts facts;
+    const auto from = timeTextToSeconds(start);
+    const auto to = timeTextToSeconds(end);
+    facts.clipSeconds = from && to ? *to - *from : 0;
+    facts.sourceSeconds = timeTextToSeconds(videoTime).value_or(0);
+    facts.sourceBytes = QFileInfo(path).size();
+    return facts;
+}
+
+std::optional<ExpectedSize> expectedSize(ProfileIndex profileIndex, const OptionValues& values,
+                                         const SizeFacts& facts) {
+    using Basis = ExpectedSize::Basis;
     const ProfileRow* row = Catalogue::row(profileIndex);
     if (!row || row->kind != RowKind::Profile || facts.clipSeconds <= 0)
-        return {};
+        return std::nullopt;
     const Shape shape = row->shape.shape;
     if (const qint64 target = targetBytesOf(values.videoBitrate);
         target > 0 && shape == Shape::EncodedVideo)
-        return QStringLiteral("%1 MB at most (the target)").arg(double(target) / 1e6, 0, 'f', 1);
+        return ExpectedSize{double(target), Basis::Target};
     const double clipShare = facts.sourceSeconds > 0
                                  ? std::min(1.0, double(facts.clipSeconds) / facts.sourceSeconds)
                                  : 0;
-    if (shape == Shape::CopiedStreams)
-        return clipShare > 0 && facts.sourceBytes > 0
-                   ? megabytes(double(facts.sourceBytes) * clipShare) + u" (the source's streams)"
-                   : QString();
+    if (shape == Shape::CopiedStreams) {
+        if (clipShare <= 0 || facts.sourceBytes <= 0)
+            return std::nullopt;
+        return ExpectedSize{double(facts.sourceBytes) * clipShare, Basis::SourceStreams};
+    }
     const double sound = values.disableAudio == u"No" ? kbits(values.audioBitrate) : 0;
+    const auto ofRates = [&](double kbitsPerSecond) -> std::optional<ExpectedSize> {
+        if (kbitsPerSecond <= 0)
+            return std::nullopt;
+        return ExpectedSize{kbitsPerSecond * 1000 / 8 * double(facts.clipSeconds), Basis::Rates};
+    };
     if (makesSoundOnly(profileIndex))
-        return sound > 0 ? megabytes(sound * 1000 / 8 * facts.clipSeconds) : QString();
+        return ofRates(sound);
     const double picture = kbits(values.videoBitrate);
     // A picture encoded by quality, or copied with new sound: its size depends on the source.
     if (picture <= 0 || shape == Shape::CopiedVideo)
+        return std::nullopt;
+    return ofRates(picture + sound);
+}
+
+QString expectedSizeText(ProfileIndex profileIndex, const OptionValues& values,
+                         const SizeFacts& facts) {
+    const auto size = expectedSize(profileIndex, values, facts);
+    if (!size)
         return {};
-    return megabytes((picture + sound) * 1000 / 8 * facts.clipSeconds);
+    switch (size->basis) {
+    case ExpectedSize::Basis::Target:
+        return QStringLiteral("%1 MB at most (the target)").arg(size->bytes / 1e6, 0, 'f', 1);
+    case ExpectedSize::Basis::SourceStreams:
+        return megabytes(size->bytes) + u" (the source's streams)";
+    case ExpectedSize::Basis::Rates:
+        break;
+    }
+    return megabytes(size->bytes);
 }
 
 } // namespace vidora

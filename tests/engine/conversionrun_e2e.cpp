@@ -3,6 +3,7 @@
 // tests follow the run through its signals; the progress timer ticks fast, each tick one second.
 
 #include "engine/ConversionRun.h"
+#include "engine/ExpectedSize.h"
 #include "jobs/JobTableModel.h"
 #include "platform/Inifun.h"
 #include "platform/Paths.h"
@@ -1096,6 +1097,42 @@ TEST_F(Run, ANearlyFullDiskPausesTheRunUntilThereIsSpaceAndResume) {
     EXPECT_EQ(reasons, QStringList{"The disk of the output folder is nearly full: 800 MB free. "
                                    "Free some space, then press Resume."});
     EXPECT_EQ(statuses(), (QStringList{"OK", "OK"}));
+}
+
+TEST_F(Run, ADiskWithLessRoomThanTheRunningJobStillNeedsPausesTheRun) {
+    // 3 GB free is plenty for most jobs, but not for ten hours at the row's fixed rates.
+    SetDiskSpace disk;
+    disk.bytes = 3LL * 1024 * 1024 * 1024;
+    context.jobs.emplace_back(input(QStringLiteral("wait1.avi")), QStringLiteral("0:00:00"),
+                              QStringLiteral("10:00:00"));
+    context.jobs.back().length = QStringLiteral("10:00:00");
+    SizeFacts facts;
+    facts.clipSeconds = facts.sourceSeconds = 36000;
+    const auto expected =
+        expectedSize(ProfileIndex(context.itemNumber - 1), *readOptionValues(context.sheet), facts);
+    ASSERT_TRUE(expected && expected->bytes > 4e9) << "the row's rates make a large file";
+    run.setProgressInterval(kFastTickMs);
+    QStringList reasons;
+    QObject::connect(&run, &ConversionRun::pausedBecause, [&](const QString& why) {
+        reasons << why;
+        EXPECT_TRUE(run.isJobRunning(0)) << "the job paused where it was";
+        QTimer::singleShot(0, &run, [&] {
+            disk.bytes = 100LL * 1024 * 1024 * 1024;
+            run.resume();
+            // The job was only waiting for room: it is stopped here, and the run ends.
+            QTimer::singleShot(10 * kFastTickMs, &run, [&] { run.stopJob(0); });
+        });
+    });
+    QTimer::singleShot(20000, &run, [&] { run.requestCancel(); });
+    run.run();
+    ASSERT_EQ(reasons.size(), 1);
+    const qint64 neededMb = static_cast<qint64>(expected->bytes + 1024 * 1024 - 1) / (1024 * 1024);
+    EXPECT_EQ(reasons[0], QStringLiteral("The disk of the output folder is nearly full: 3072 MB "
+                                         "free, and the jobs running need about %1 MB more. Free "
+                                         "some space, then press Resume.")
+                              .arg(neededMb));
+    EXPECT_EQ(statuses(), QStringList{"Cancel"});
+    EXPECT_EQ(ends.size(), 1);
 }
 
 TEST_F(Run, AJobThatFillsTheDiskRunsOnceMoreAfterResumeThenFails) {

@@ -724,31 +724,38 @@ void ConversionRun::onProgressTick() {
     const QString folder = statsFolder();
     // Every job's row shows its own progress; the bar and the estimate follow the first job
     // in progress.
+    double firstEncoded = 0;
+    // The clip seconds still to encode: of the jobs in progress, then of those not yet started.
+    double leftSeconds = 0;
     for (const auto& each : m_active) {
         ++each->elapsedSeconds;
         const double encoded =
             encodedSecondsOfStatsLine(ReadLastLineOfFile(StatsFileName(folder, each->statsSlot)));
         const qint32 duration = each->prepared.durationSeconds;
+        leftSeconds += std::max(duration - encoded, 0.0);
         // A zero duration leaves the bar as it is.
         const auto percent = trackPercent(encoded, duration);
         if (percent)
             m_context.setJobProgress(each->row, *percent);
         if (each != m_active.front())
             continue;
+        firstEncoded = encoded;
         emit elapsedTextChanged(secondsToTimeText(each->elapsedSeconds));
         if (percent)
             emit trackProgressChanged(*percent);
-        // The clip seconds of the jobs not yet started, for the run's time left.
-        double laterSeconds = 0;
-        for (int row = m_nextRow; row < m_context.jobCount(); ++row)
-            if (!m_skipped.contains(row) && !m_doneBefore.contains(row))
-                laterSeconds += clipSeconds(m_context, row);
-        const double clip = duration;
-        const auto jobLeft = secondsLeft(encoded, each->elapsedSeconds, clip, clip - encoded);
-        const auto runLeft =
-            secondsLeft(encoded, each->elapsedSeconds, clip, clip - encoded + laterSeconds);
-        emit timeLeftTextChanged(timeLeftText(jobLeft, runLeft));
     }
+    for (int row = m_nextRow; row < m_context.jobCount(); ++row)
+        if (!m_skipped.contains(row) && !m_doneBefore.contains(row))
+            leftSeconds += clipSeconds(m_context, row);
+    // At the first job's pace, with as many jobs at a time as run now.
+    const ActiveJob& first = *m_active.front();
+    const double clip = first.prepared.durationSeconds;
+    const auto jobLeft = secondsLeft(firstEncoded, first.elapsedSeconds, clip, clip - firstEncoded);
+    auto runLeft = secondsLeft(firstEncoded, first.elapsedSeconds, clip,
+                               leftSeconds / static_cast<double>(m_active.size()));
+    if (jobLeft && runLeft)
+        runLeft = std::max(*runLeft, *jobLeft);
+    emit timeLeftTextChanged(timeLeftText(jobLeft, runLeft));
 }
 
 } // namespace vidora

@@ -770,6 +770,20 @@ TEST_F(Run, TheTimeLeftFollowsThePaceOfTheJob) {
     // the later ones to go, at a third of real time.
     EXPECT_EQ(left.mid(1, 3), (QStringList{"", "", "0:00:06 (all jobs 0:00:24)"}));
     EXPECT_EQ(left.last(), QString()) << "the estimate goes with the run";
+
+    // Two at once: what is left of both and of the later job goes twice as fast. 2 s of the
+    // first, 3 s of the second (nothing encoded yet) and 3 s later: 4 s at a third of real time.
+    setting(QStringLiteral("jobsatonce"), QStringLiteral("2"));
+    context.jobs.clear();
+    left.clear();
+    ticks = 0;
+    addJobs({QStringLiteral("quietwait1.avi"), QStringLiteral("quietwait2.avi"),
+             QStringLiteral("c.avi")});
+    whenEncoding(QStringLiteral("quietwait1.avi"), [this] {
+        writeStatistics("frame=   25 q= 2.0 f_size=  1 s_size=  1kB time= 1.000 br= 1.0kbits/s\n");
+    });
+    run.run();
+    EXPECT_EQ(left.mid(1, 3), (QStringList{"", "", "0:00:06 (all jobs 0:00:12)"}));
 }
 
 TEST(JobsAtOnce, AutoFollowsTheEncoderAndTheCoresAStoredCountIsKept) {

@@ -163,11 +163,33 @@ TEST_F(TrimmingWindowTest, ALookupThatTakesTooLongEndsAndTheNoteSaysSoWhileTheWi
     EXPECT_EQ(notes.last(), "Starts at the last keyframe before 0:00:20");
     EXPECT_FALSE(copying.keyframeLookup().isBusy());
     // The lister was ended: its process is gone.
-    QFile pidFile(started);
-    ASSERT_TRUE(pidFile.open(QIODevice::ReadOnly));
-    const QByteArray pid = pidFile.readAll().trimmed();
-    ASSERT_FALSE(pid.isEmpty());
-    EXPECT_FALSE(QFile::exists(QStringLiteral("/proc/") + QString::fromLatin1(pid)));
+    const auto listerProcess = [&started] {
+        QString pid;
+        test::waitFor(
+            [&] {
+                QFile file(started);
+                pid = file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll().trimmed())
+                                                     : QString();
+                return !pid.isEmpty();
+            },
+            10000);
+        return pid.isEmpty() ? QString() : u"/proc/" + pid;
+    };
+    const QString ended = listerProcess();
+    ASSERT_FALSE(ended.isEmpty());
+    EXPECT_FALSE(QFile::exists(ended));
+
+    // A window closed while its lookup runs ends it.
+    QFile::remove(started);
+    copying.keyframeLookup().setTimeLimit(60000);
+    release(slider(&copying, "Slider1"), 30);
+    ASSERT_TRUE(copying.keyframeLookup().isBusy());
+    const QString running = listerProcess();
+    ASSERT_FALSE(running.isEmpty());
+    EXPECT_TRUE(QFile::exists(running));
+    click(&copying, "Command2");
+    EXPECT_FALSE(copying.keyframeLookup().isBusy());
+    EXPECT_FALSE(QFile::exists(running));
 }
 
 TEST_F(TrimmingWindowTest, OpensWithTheJobsTimesAndItsCaption) {

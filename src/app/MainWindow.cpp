@@ -686,10 +686,10 @@ void MainWindow::openTrimmingWindow() {
     m_previewState->PreviewPosition = 0;
     m_previewState->PreviewLength = 0;
 
-    TrimHandOver handOver{job.path, job.start, job.end, job.videoTime};
     // A profile that copies the video cuts at a keyframe: the window says which.
-    if (copiesVideo(Catalogue::profileIndex(m_profileChooser->selectedItemNumber())))
-        handOver.keyframes = readKeyframes(job.path);
+    const TrimHandOver handOver{
+        job.path, job.start, job.end, job.videoTime,
+        copiesVideo(Catalogue::profileIndex(m_profileChooser->selectedItemNumber()))};
     TrimmingWindow window(*m_previewState, handOver, this);
     applySkin(&window);
     if (window.exec() != QDialog::Accepted)

@@ -23,7 +23,7 @@ ClipTrim::ClipTrim(const TrimHandOver& handOver)
       m_startMarker(markerAt(handOver.start, m_maximum)),
       m_endMarker(markerAt(handOver.end, m_maximum)), m_startText(handOver.start),
       m_endText(handOver.end), m_clipText(durationText(handOver.start, handOver.end)),
-      m_keyframes(handOver.keyframes) {}
+      m_copiesVideo(handOver.copiesVideo) {}
 
 QString ClipTrim::caption() const {
     return QStringLiteral("Clip Time  -  ") + m_file;
@@ -43,8 +43,14 @@ void ClipTrim::releaseEndMarker(int seconds) {
 
 QString ClipTrim::cutNote() const {
     const std::optional<qint64> start = timeTextToSeconds(m_startText);
-    if (m_keyframes.empty() || !start)
+    // A cut from the beginning starts at the first picture, whatever the keyframes.
+    if (!m_copiesVideo || !start || *start <= 0)
         return {};
+    if (double(*start) > m_keyframesUpTo) {
+        if (m_failedStart == double(*start))
+            return QStringLiteral("Starts at the last keyframe before %1").arg(m_startText);
+        return QStringLiteral("Looking for the keyframe before %1 \u2026").arg(m_startText);
+    }
     const std::optional<double> keyframe = keyframeAtOrBefore(m_keyframes, double(*start));
     // A file whose first keyframe comes late still starts at its first picture.
     const double cut = keyframe.value_or(0.0);
@@ -52,6 +58,26 @@ QString ClipTrim::cutNote() const {
         return {};
     return QStringLiteral("Starts at %1, the keyframe before %2")
         .arg(secondsToTimeText(qint64(std::floor(cut + 1e-6))), m_startText);
+}
+
+std::optional<double> ClipTrim::keyframeQuestion() const {
+    const std::optional<qint64> start = timeTextToSeconds(m_startText);
+    if (!m_copiesVideo || !start || *start <= 0 || double(*start) <= m_keyframesUpTo ||
+        m_failedStart == double(*start))
+        return std::nullopt;
+    return double(*start);
+}
+
+void ClipTrim::takeKeyframes(double upTo, const std::vector<double>& keyframes) {
+    // A listing from the beginning up to a later time holds every keyframe of an earlier one.
+    if (upTo <= m_keyframesUpTo)
+        return;
+    m_keyframes = keyframes;
+    m_keyframesUpTo = upTo;
+}
+
+void ClipTrim::keyframeLookupFailed(double start) {
+    m_failedStart = start;
 }
 
 bool ClipTrim::canAccept() const {

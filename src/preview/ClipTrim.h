@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 #include <vector>
 
 namespace vidora {
@@ -12,9 +13,9 @@ struct TrimHandOver {
     QString start;
     QString end;
     QString videoTime;
-    // The file's keyframes in seconds when the chosen profile copies its video, which can only
-    // be cut at one; empty when the profile encodes the video again.
-    std::vector<double> keyframes = {};
+    // Whether the chosen profile copies the video, which can only be cut at a keyframe; false
+    // when it encodes the video again.
+    bool copiesVideo = false;
 };
 
 // The trimming window's marker logic without the window: the start and end markers in
@@ -40,8 +41,18 @@ public:
     void releaseEndMarker(int seconds);
 
     // Where a cut that copies the video really starts, when that is before the start marker:
-    // "Starts at 0:01:28, the keyframe before 0:01:30"; empty otherwise.
+    // "Starts at 0:01:28, the keyframe before 0:01:30"; empty otherwise. While the keyframe is
+    // not known yet, that it is being looked for; when it could not be found, that the cut
+    // starts at a keyframe before the start all the same.
     QString cutNote() const;
+
+    // The start (seconds) whose keyframe is to be looked up for the note: the file's keyframes
+    // up to it are not known, and no lookup up to it has failed. Empty when nothing is needed.
+    std::optional<double> keyframeQuestion() const;
+    // The file's keyframes (seconds) from its beginning up to `upTo`: what a lookup found.
+    void takeKeyframes(double upTo, const std::vector<double>& keyframes);
+    // The lookup up to `start` found nothing: no more are made for that start.
+    void keyframeLookupFailed(double start);
 
     // Whether "OK" may write the texts: both are times and the start lies before the end.
     bool canAccept() const;
@@ -57,7 +68,11 @@ private:
     QString m_startText;
     QString m_endText;
     QString m_clipText;
+    bool m_copiesVideo = false;
+    // The keyframes found from the file's beginning up to m_keyframesUpTo seconds.
     std::vector<double> m_keyframes;
+    double m_keyframesUpTo = -1;
+    std::optional<double> m_failedStart;
 };
 
 } // namespace vidora

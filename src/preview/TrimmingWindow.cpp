@@ -28,6 +28,20 @@ TrimmingWindow::TrimmingWindow(PreviewState& preview, const TrimHandOver& handOv
     setObjectName(QStringLiteral("Form2"));
     setModal(true);
     m_player.useOwnFile(m_trimFile);
+    connect(&m_keyframeLookup, &KeyframeLookup::found, this,
+            [this](const QString& file, double start, const std::vector<double>& keyframes) {
+                if (file != m_trimFile)
+                    return;
+                m_trim.takeKeyframes(start, keyframes);
+                showTrim();
+            });
+    connect(&m_keyframeLookup, &KeyframeLookup::failed, this,
+            [this](const QString& file, double start) {
+                if (file != m_trimFile)
+                    return;
+                m_trim.keyframeLookupFailed(start);
+                showTrim();
+            });
     buildLayout();
     showTrim();
     m_preview.PreviewPosition = 0;
@@ -121,10 +135,28 @@ void TrimmingWindow::showTrim() {
     m_startBox->setText(m_trim.startText());
     m_endBox->setText(m_trim.endText());
     m_clipBox->setText(m_trim.clipText());
-    m_cutNote->setText(m_trim.cutNote());
-    m_cutNote->setVisible(!m_cutNote->text().isEmpty());
     m_startMarker->setValue(m_trim.startMarker());
     m_endMarker->setValue(m_trim.endMarker());
+    askForKeyframe();
+    const QString note = m_trim.cutNote();
+    m_cutNote->setVisible(!note.isEmpty());
+    if (note != m_cutNote->text()) {
+        m_cutNote->setText(note);
+        emit cutNoteChanged(note);
+    }
+}
+
+void TrimmingWindow::askForKeyframe() {
+    const std::optional<double> start = m_closed ? std::nullopt : m_trim.keyframeQuestion();
+    if (!start) {
+        m_keyframeLookup.cancel();
+        return;
+    }
+    if (m_keyframeLookup.isBusy() && m_askedStart == *start)
+        return;
+    // A lookup for another start is ended with the new one: its answer would be of no use.
+    m_askedStart = *start;
+    m_keyframeLookup.lookUp(m_trimFile, *start);
 }
 
 void TrimmingWindow::onOk() {
@@ -146,6 +178,7 @@ void TrimmingWindow::done(int result) {
         // The host goes with the window: its player ends first. Events still run while that
         // waits, so the window takes no more clicks: none may start another player here.
         setEnabled(false);
+        m_keyframeLookup.cancel();
         m_player.endPlayers();
         m_trimFile.clear();
     }

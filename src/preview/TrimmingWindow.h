@@ -1,6 +1,7 @@
 #pragma once
 
 #include "preview/ClipTrim.h"
+#include "preview/KeyframeLookup.h"
 #include "preview/PreviewPlayer.h"
 
 #include <QDialog>
@@ -23,6 +24,11 @@ class ReleaseSlider;
 //
 // Beyond the markers' mouse: the keys I and O set the start and end marker to the preview's
 // counted position.
+//
+// For a profile that copies the video, the note under the markers says where the cut really
+// starts. The keyframe before the start is looked up in the background (the window stays
+// usable meanwhile); the note says so until the answer comes, and an answer for a start that
+// was changed meanwhile is dropped.
 class TrimmingWindow : public QDialog {
     Q_OBJECT
 public:
@@ -37,12 +43,21 @@ public:
 
     void done(int result) override;
 
+    // The lookup behind the cut note (to bound it in tests).
+    KeyframeLookup& keyframeLookup() { return m_keyframeLookup; }
+
+signals:
+    // The note about where a copying cut starts has a new text (empty: none is shown).
+    void cutNoteChanged(const QString& note);
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void buildLayout();
     void showTrim();
+    // Starts the keyframe lookup the note needs, if any, and ends one no longer needed.
+    void askForKeyframe();
     void onOk();
     void onCancel();
 
@@ -58,6 +73,9 @@ private:
     QLineEdit* m_endBox = nullptr;
     QLineEdit* m_clipBox = nullptr;
     QLabel* m_cutNote = nullptr;
+    KeyframeLookup m_keyframeLookup;
+    // The start the running lookup answers for.
+    double m_askedStart = -1;
     bool m_closed = false;
 };
 

@@ -732,7 +732,7 @@ const std::vector<ProfileRow>& table() {
 
         // Today's formats and devices.
         // 101
-        header("Formats and Devices of Today", 41, kMp4H264, h264AacSet("Original")),
+        header("Formats and Devices of Today", 45, kMp4H264, h264AacSet("Original")),
         // 102
         profileWithExtension("MP4 H.264/AAC Movie, Original Size", ".mp4", kMp4H264,
                              h264AacSet("Original")),

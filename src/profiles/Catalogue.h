@@ -30,7 +30,7 @@ using ProfileTable = std::span<const ProfileRow>;
 class Catalogue {
 public:
     // How many pictures the picture list holds; a header row's picture is one of them.
-    static constexpr int kPictureCount = 44;
+    static constexpr int kPictureCount = 45;
     // The row chosen when no profile was ever stored: "Customized MP4 Movie(*.mp4)", a file
     // nearly every player and device plays.
     static constexpr ProfileIndex kFirstStartProfileIndex{93};

@@ -22,6 +22,7 @@
 
 #include <QAction>
 #include <QFile>
+#include <QLabel>
 #include <QRegularExpression>
 #include <QSlider>
 #include <QStandardPaths>
@@ -215,6 +216,54 @@ TEST_F(RealPlayer, AJobTrimmedInTheTrimmingWindowConvertsToItsClip) {
     EXPECT_NEAR(info.duration, 12.0, 0.5);
     EXPECT_TRUE(messages.shown.contains("information: Conversion completed!"))
         << messages.shown.join(u'|').toStdString();
+}
+
+// The note of a copying cut comes from ffprobe in the background: the window shows that it is
+// looking, then the keyframe; a lookup for a start changed meanwhile never shows.
+TEST_F(RealPlayer, TheKeyframeNoteOfACopyingCutArrivesWithoutHoldingTheWindow) {
+    const QString file = m_media.filePath(QStringLiteral("-it's a ü clip.mp4"));
+    QString error;
+    ASSERT_EQ(test::runProgram(
+                  QStringLiteral("ffmpeg"),
+                  QStringLiteral("-nostdin -v error -y -f lavfi -i "
+                                 "testsrc2=size=320x180:rate=25:duration=60 -c:v libx264 "
+                                 "-preset ultrafast -g 100000 -sc_threshold 0 -force_key_frames "
+                                 "0,17,34 -pix_fmt yuv420p")
+                          .split(u' ')
+                      << file,
+                  120000, &error),
+              0)
+        << error.toStdString();
+    PreviewState state;
+    TrimmingWindow window(state, {file, "0:00:20", "0:00:40", "0:01:00", true});
+    QStringList notes;
+    QObject::connect(&window, &TrimmingWindow::cutNoteChanged,
+                     [&notes](const QString& note) { notes << note; });
+    const auto* note = window.findChild<QLabel*>(QStringLiteral("CutNote"));
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->text(), "Looking for the keyframe before 0:00:20 \u2026");
+    ASSERT_TRUE(test::waitFor([&notes] { return !notes.isEmpty(); }, 30000));
+    EXPECT_EQ(notes, QStringList{"Starts at 0:00:17, the keyframe before 0:00:20"});
+
+    // A later start is looked up; moved back before the answer, the lookup ends unanswered
+    // and the known keyframes say it at once.
+    auto* start = window.findChild<QSlider*>(QStringLiteral("Slider1"));
+    start->setValue(40);
+    QTest::mouseRelease(start, Qt::LeftButton);
+    EXPECT_TRUE(window.keyframeLookup().isBusy());
+    start->setValue(10);
+    QTest::mouseRelease(start, Qt::LeftButton);
+    EXPECT_FALSE(window.keyframeLookup().isBusy());
+    EXPECT_EQ(note->text(), "Starts at 0:00:00, the keyframe before 0:00:10");
+    // Asked again, the later start gets its own answer, and only that one.
+    start->setValue(40);
+    QTest::mouseRelease(start, Qt::LeftButton);
+    ASSERT_TRUE(test::waitFor([&window] { return !window.keyframeLookup().isBusy(); }, 30000));
+    EXPECT_EQ(notes, QStringList({"Starts at 0:00:17, the keyframe before 0:00:20",
+                                  "Looking for the keyframe before 0:00:40 \u2026",
+                                  "Starts at 0:00:00, the keyframe before 0:00:10",
+                                  "Looking for the keyframe before 0:00:40 \u2026",
+                                  "Starts at 0:00:34, the keyframe before 0:00:40"}));
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "support/EventLoop.h"
 #include "support/QtPrinters.h"
 #include "support/Recorders.h"
+#include "support/Scripts.h"
 #include "support/widgets/ModalWindow.h"
 
 #include <QAction>
@@ -100,23 +101,95 @@ TEST(ClipTrim, ComparesTimesAsSecondsAndShowsTheClipDuration) {
 }
 
 TEST(ClipTrim, ACopyingCutSaysWhichKeyframeItReallyStartsAt) {
-    ClipTrim copying({"f", "0:01:30", "0:02:00", "0:05:00", {0.0, 42.5, 88.4, 120.0}});
+    ClipTrim copying({"f", "0:01:30", "0:02:00", "0:05:00", true});
+    // Until a lookup answers, the note says that one is under way.
+    EXPECT_EQ(copying.keyframeQuestion(), 90.0);
+    EXPECT_EQ(copying.cutNote(), "Looking for the keyframe before 0:01:30 \u2026");
+    copying.takeKeyframes(90, {0.0, 42.5, 88.4});
+    EXPECT_EQ(copying.keyframeQuestion(), std::nullopt);
     EXPECT_EQ(copying.cutNote(), "Starts at 0:01:28, the keyframe before 0:01:30");
-    copying.releaseStartMarker(120); // on a keyframe: the cut starts where asked
-    EXPECT_EQ(copying.cutNote(), "");
+    // An earlier start needs no lookup: the keyframes before it are known.
     copying.releaseStartMarker(30);
+    EXPECT_EQ(copying.keyframeQuestion(), std::nullopt);
     EXPECT_EQ(copying.cutNote(), "Starts at 0:00:00, the keyframe before 0:00:30");
-    // A profile that encodes the video again cuts where asked.
-    EXPECT_EQ(ClipTrim({"f", "0:01:30", "0:02:00", "0:05:00"}).cutNote(), "");
+    // A later one does; an answer that knows less than the one before changes nothing.
+    copying.releaseStartMarker(120);
+    EXPECT_EQ(copying.keyframeQuestion(), 120.0);
+    copying.takeKeyframes(60, {0.0, 42.5});
+    EXPECT_EQ(copying.keyframeQuestion(), 120.0);
+    copying.takeKeyframes(120, {0.0, 42.5, 88.4, 120.0});
+    EXPECT_EQ(copying.cutNote(), ""); // on a keyframe: the cut starts where asked
+    // A lookup that failed is not asked again for that start, and the note stays vague.
+    copying.releaseStartMarker(200);
+    copying.keyframeLookupFailed(200);
+    EXPECT_EQ(copying.keyframeQuestion(), std::nullopt);
+    EXPECT_EQ(copying.cutNote(), "Starts at the last keyframe before 0:03:20");
+    copying.releaseStartMarker(210);
+    EXPECT_EQ(copying.keyframeQuestion(), 210.0);
+    // A cut from the beginning starts at the first picture.
+    copying.releaseStartMarker(0);
+    EXPECT_EQ(copying.keyframeQuestion(), std::nullopt);
+    EXPECT_EQ(copying.cutNote(), "");
+
+    // A profile that encodes the video again cuts where asked, and looks nothing up.
+    ClipTrim encoding({"f", "0:01:30", "0:02:00", "0:05:00"});
+    EXPECT_EQ(encoding.keyframeQuestion(), std::nullopt);
+    EXPECT_EQ(encoding.cutNote(), "");
 }
 
-TEST_F(TrimmingWindowTest, ShowsTheKeyframeNoteOnlyForACopyingCut) {
-    TrimmingWindow copying(state, {"/v/a.mp4", "0:00:20", "0:00:40", "0:01:00", {0, 17, 34}});
-    const auto* note = copying.findChild<QLabel*>(QStringLiteral("CutNote"));
-    ASSERT_NE(note, nullptr);
-    EXPECT_EQ(note->text(), "Starts at 0:00:17, the keyframe before 0:00:20");
+TEST_F(TrimmingWindowTest, ALookupThatTakesTooLongEndsAndTheNoteSaysSoWhileTheWindowWorks) {
     TrimmingWindow encoding(state, {"/v/a.mp4", "0:00:20", "0:00:40", "0:01:00"});
+    EXPECT_FALSE(encoding.keyframeLookup().isBusy());
     EXPECT_EQ(encoding.findChild<QLabel*>(QStringLiteral("CutNote"))->text(), "");
+
+    // A lister that never answers (as ffprobe on a slow network share).
+    const QString started = folder.path() + u"/started";
+    const QString lister = test::writeExecutableScript(
+        folder.path() + u"/slow lister", "echo $$ > '" + started.toUtf8() + "'\nexec sleep 60\n");
+    TrimmingWindow copying(state, {"/v/a.mp4", "0:00:00", "0:00:40", "0:01:00", true});
+    copying.keyframeLookup().setProgram(lister);
+    copying.keyframeLookup().setTimeLimit(300);
+    QStringList notes;
+    QObject::connect(&copying, &TrimmingWindow::cutNoteChanged,
+                     [&notes](const QString& note) { notes << note; });
+    copying.show();
+    release(slider(&copying, "Slider1"), 20);
+    EXPECT_TRUE(copying.keyframeLookup().isBusy());
+    EXPECT_EQ(notes, QStringList{"Looking for the keyframe before 0:00:20 \u2026"});
+    // The window answers meanwhile.
+    release(slider(&copying, "Slider2"), 50);
+    EXPECT_EQ(text(&copying, "Text2"), "0:00:50");
+    ASSERT_TRUE(test::waitFor([&notes] { return notes.size() == 2; }, 10000));
+    EXPECT_EQ(notes.last(), "Starts at the last keyframe before 0:00:20");
+    EXPECT_FALSE(copying.keyframeLookup().isBusy());
+    // The lister was ended: its process is gone.
+    const auto listerProcess = [&started] {
+        QString pid;
+        test::waitFor(
+            [&] {
+                QFile file(started);
+                pid = file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll().trimmed())
+                                                     : QString();
+                return !pid.isEmpty();
+            },
+            10000);
+        return pid.isEmpty() ? QString() : u"/proc/" + pid;
+    };
+    const QString ended = listerProcess();
+    ASSERT_FALSE(ended.isEmpty());
+    EXPECT_FALSE(QFile::exists(ended));
+
+    // A window closed while its lookup runs ends it.
+    QFile::remove(started);
+    copying.keyframeLookup().setTimeLimit(60000);
+    release(slider(&copying, "Slider1"), 30);
+    ASSERT_TRUE(copying.keyframeLookup().isBusy());
+    const QString running = listerProcess();
+    ASSERT_FALSE(running.isEmpty());
+    EXPECT_TRUE(QFile::exists(running));
+    click(&copying, "Command2");
+    EXPECT_FALSE(copying.keyframeLookup().isBusy());
+    EXPECT_FALSE(QFile::exists(running));
 }
 
 TEST_F(TrimmingWindowTest, OpensWithTheJobsTimesAndItsCaption) {

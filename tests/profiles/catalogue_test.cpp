@@ -136,10 +136,18 @@ TEST(Catalogue, SharesPicturesWhereFamiliesShareThem) {
     EXPECT_EQ(Catalogue::row(ProfileIndex(52))->picture, 31);
     EXPECT_EQ(Catalogue::row(ProfileIndex(78))->picture, 31);
     EXPECT_EQ(Catalogue::row(ProfileIndex(0))->picture, 44);
+    // Today's formats have a picture of their own, the last of the list.
+    const ProfileRow* today = Catalogue::row(Catalogue::profileIndex(102));
+    ASSERT_EQ(today->kind, RowKind::Header);
+    EXPECT_STREQ(today->caption, "Formats and Devices of Today");
+    EXPECT_EQ(today->picture, Catalogue::kPictureCount);
+    for (const ProfileRow& row : Catalogue::rows())
+        EXPECT_TRUE(&row == today || row.kind != RowKind::Header || row.picture != today->picture)
+            << row.caption;
 }
 
 TEST(Catalogue, NamesPictureFilesWithTwoDigits) {
     EXPECT_EQ(Catalogue::pictureFileName(1), QStringLiteral("01.png"));
     EXPECT_EQ(Catalogue::pictureFileName(31), QStringLiteral("31.png"));
-    EXPECT_EQ(Catalogue::pictureFileName(Catalogue::kPictureCount), QStringLiteral("44.png"));
+    EXPECT_EQ(Catalogue::pictureFileName(Catalogue::kPictureCount), QStringLiteral("45.png"));
 }

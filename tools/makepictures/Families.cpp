@@ -119,6 +119,31 @@ void drawWheel(QPainter& p, const QPointF& centre, qreal radius, const QColor& r
     drawDot(p, centre, radius * 0.4, button, ringEdge);
 }
 
+// A star of `points` points around `centre`, the first pointing up.
+QPainterPath starPath(const QPointF& centre, int points, qreal outer, qreal inner) {
+    QPainterPath path;
+    for (int i = 0; i < 2 * points; ++i) {
+        const double angle = -M_PI / 2 + i * M_PI / points;
+        const double radius = i % 2 == 0 ? outer : inner;
+        const QPointF point = centre + QPointF(radius * std::cos(angle), radius * std::sin(angle));
+        i == 0 ? path.moveTo(point) : path.lineTo(point);
+    }
+    path.closeSubpath();
+    return path;
+}
+
+// A play mark: a triangle filling the box, pointing right.
+void drawPlayMark(QPainter& p, const QRectF& box, const QColor& fill) {
+    QPainterPath play;
+    play.moveTo(box.topLeft());
+    play.lineTo(box.bottomLeft());
+    play.lineTo(box.right(), box.center().y());
+    play.closeSubpath();
+    p.setPen(Qt::NoPen);
+    p.setBrush(fill);
+    p.drawPath(play);
+}
+
 // ---- Device families --------------------------------------------------------------------
 
 void drawIPod(QPainter& p) {
@@ -434,14 +459,19 @@ void drawVideoFormats(QPainter& p) {
     p.drawRoundedRect(QRectF(-0.5, -4.5, 26, 4.6), 1, 1);
     stripes(QRectF(0.3, -3.8, 24.5, 3.2));
     p.restore();
-    QPainterPath play;
-    play.moveTo(13.5, 19);
-    play.lineTo(13.5, 26);
-    play.lineTo(19.5, 22.5);
-    play.closeSubpath();
-    p.setPen(Qt::NoPen);
+    drawPlayMark(p, QRectF(13.5, 19, 6, 7), colour::kOrange);
+}
+
+void drawTodaysFormats(QPainter& p) {
+    // A phone of today held sideways, its screen edge to edge with a play mark, and a spark
+    // for what is new.
+    drawDarkBody(p, QRectF(1.5, 10, 27, 17), 4);
+    drawScreen(p, QRectF(3.5, 12, 23, 13), 2.4);
+    drawPlayMark(p, QRectF(12.5, 14.5, 7, 8), colour::kWhite);
+    const QPainterPath spark = starPath(QPointF(25, 7.5), 4, 6.5, 2.2);
+    p.setPen(QPen(colour::kOrangeDark, 0.9, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.setBrush(colour::kOrange);
-    p.drawPath(play);
+    p.drawPath(spark);
 }
 
 void drawIPad(QPainter& p) {
@@ -470,13 +500,7 @@ void drawMark(QPainter& p, Mark mark) {
         path.closeSubpath();
         break;
     case Mark::Star:
-        for (int i = 0; i < 10; ++i) {
-            const double angle = -M_PI / 2 + i * M_PI / 5;
-            const double radius = i % 2 == 0 ? 8 : 3.4;
-            const QPointF point = c + QPointF(radius * std::cos(angle), radius * std::sin(angle));
-            i == 0 ? path.moveTo(point) : path.lineTo(point);
-        }
-        path.closeSubpath();
+        path = starPath(c, 5, 8, 3.4);
         break;
     case Mark::Diamond:
         path.addPolygon(
@@ -579,7 +603,7 @@ constexpr Family kFamilies[] = {
     {"Toshiba Gigabeat", drawGigabeat},
     {"Common Used Video Formats", drawVideoFormats},
     {"Common Used Audio Formats", drawAudioFormats},
-    {"Formats and Devices of Today", drawVideoFormats},
+    {"Formats and Devices of Today", drawTodaysFormats},
 };
 
 Drawing familyDrawing(std::string_view caption) {

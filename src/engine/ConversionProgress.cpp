@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QList>
+#include <algorithm>
 #include <cmath>
 
 namespace vidora {
@@ -75,6 +76,13 @@ QString timeLeftText(std::optional<qint64> jobSecondsLeft, std::optional<qint64>
     if (runSecondsLeft && *runSecondsLeft > *jobSecondsLeft)
         text += QStringLiteral(" (all jobs %1)").arg(secondsToTimeText(*runSecondsLeft));
     return text;
+}
+
+double encodedSecondsOverPasses(double encodedSeconds, double clipSeconds, int pass, int passes) {
+    if (passes <= 1)
+        return encodedSeconds;
+    const double inPass = std::clamp(encodedSeconds, 0.0, std::max(clipSeconds, 0.0));
+    return ((pass - 1) * clipSeconds + inPass) / passes;
 }
 
 } // namespace vidora

@@ -18,6 +18,10 @@ QString ReadLastLineOfFile(const QString& sFileName);
 // Fewer than six fields, or no number there, give 0.
 double encodedSecondsOfStatsLine(const QString& line);
 
+// How far a job encoded in several passes is, as seconds of its clip: each pass is an equal
+// share, and the statistics tell the time of the pass in progress (1-based).
+double encodedSecondsOverPasses(double encodedSeconds, double clipSeconds, int pass, int passes);
+
 // The per-job bar for an encoded time: time / duration * 100, rounded halves to even. Empty
 // for a zero duration (the bar keeps its value). Values above 100 are passed on as they are.
 std::optional<int> trackPercent(double encodedSeconds, qint32 durationSeconds);

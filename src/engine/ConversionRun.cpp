@@ -74,6 +74,8 @@ public:
         m_reader.feed(std::string_view(piece.constData(), static_cast<std::size_t>(piece.size())));
     }
     QString privateFolder() const { return decoded(m_reader.privateFolder()); }
+    int pass() const { return m_reader.pass(); }
+    int passes() const { return m_reader.passes(); }
     // The final name the output got, in the folder of the name asked for.
     QString writtenAs(const QString& asked) const {
         if (m_reader.writtenAs().empty())
@@ -729,9 +731,11 @@ void ConversionRun::onProgressTick() {
     double leftSeconds = 0;
     for (const auto& each : m_active) {
         ++each->elapsedSeconds;
-        const double encoded =
-            encodedSecondsOfStatsLine(ReadLastLineOfFile(StatsFileName(folder, each->statsSlot)));
         const qint32 duration = each->prepared.durationSeconds;
+        // A job in two passes fills its bar once: each pass is half of it.
+        const double encoded = encodedSecondsOverPasses(
+            encodedSecondsOfStatsLine(ReadLastLineOfFile(StatsFileName(folder, each->statsSlot))),
+            duration, each->report->pass(), each->report->passes());
         leftSeconds += std::max(duration - encoded, 0.0);
         // A zero duration leaves the bar as it is.
         const auto percent = trackPercent(encoded, duration);

@@ -520,6 +520,22 @@ TEST_F(Run, ProgressTickReadsTheStatisticsFile) {
     EXPECT_EQ(tracks.mid(jobStart, 2), (QList<int>{11, 11}));
 }
 
+TEST_F(Run, AJobInTwoPassesFillsItsBarOnce) {
+    run.setProgressInterval(kFastTickMs);
+    // 1 s of a 2-second clip in the second pass: three quarters of the job.
+    context.jobs.emplace_back(input(QStringLiteral("twopasswait.avi")), QStringLiteral("0:00:00"),
+                              QStringLiteral("0:00:02"));
+    QObject::connect(&run, &ConversionRun::trackProgressChanged, [&](int percent) {
+        if (percent == 75)
+            run.requestCancel();
+    });
+    QTimer::singleShot(20000, &run, [&] { run.requestCancel(); });
+    run.run();
+    EXPECT_TRUE(tracks.contains(75));
+    EXPECT_FALSE(tracks.contains(50)) << "the statistics of the second pass read as its own";
+    EXPECT_TRUE(context.jobs[0].progress.contains(75));
+}
+
 TEST_F(Run, AJobOfNoLengthLeavesTheBarWhileTheClockCounts) {
     run.setProgressInterval(kFastTickMs);
     context.jobs.emplace_back(input(QStringLiteral("quietwait.avi")), QStringLiteral("0:00:00"),

@@ -2,7 +2,8 @@
 # A stand-in for fp.dll: records its arguments, writes one statistics line, and ends as the
 # input's name asks: "fail" exits with an error after FFmpeg-like banner lines, "full" fails as
 # on a full disk, "kill" is killed by signal 9, "wait" runs until it reads "q" on its input,
-# "quiet" writes no statistics line; anything else writes the output file and exits 0.
+# "quiet" writes no statistics line, "twopass" says it is in the second of two passes; anything
+# else writes the output file and exits 0.
 dir=$(dirname "$0")
 input=""
 out=""
@@ -14,6 +15,9 @@ for a in "$@"; do
   prev="$a"
 done
 printf '%s\n' "$@" > "$dir/args.$(basename "$input")"
+case "$input" in
+  *twopass*) echo "fp.dll: pass 2 of 2" ;;
+esac
 case "$input" in
   *quiet*) ;;
   *) echo "frame=   25 q= 2.0 f_size=  1 s_size=  1kB time= 1.000 br= 1.0kbits/s" > "$prev" ;;

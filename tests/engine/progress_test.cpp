@@ -58,6 +58,16 @@ TEST(StatsLine, GivesTheEncodedTime) {
     EXPECT_EQ(encodedSecondsOfStatsLine(QStringLiteral("a=1 b=2 c=3 d=4 time=N/A br=x")), 0.0);
 }
 
+TEST(StatsLine, TwoPassesFillTheJobOnceEachPassAHalf) {
+    EXPECT_EQ(encodedSecondsOverPasses(30, 60, 1, 1), 30.0) << "one pass: as the encoder says";
+    EXPECT_EQ(encodedSecondsOverPasses(30, 60, 1, 2), 15.0);
+    EXPECT_EQ(encodedSecondsOverPasses(60, 60, 1, 2), 30.0);
+    EXPECT_EQ(encodedSecondsOverPasses(0, 60, 2, 2), 30.0) << "the second pass starts at half";
+    EXPECT_EQ(encodedSecondsOverPasses(30, 60, 2, 2), 45.0);
+    EXPECT_EQ(encodedSecondsOverPasses(61, 60, 1, 2), 30.0) << "a pass never reaches into the next";
+    EXPECT_EQ(encodedSecondsOverPasses(60, 60, 2, 2), 60.0);
+}
+
 TEST(TrackPercent, RoundsHalvesToEvenAndKeepsValuesAboveAHundred) {
     EXPECT_EQ(trackPercent(10.0, 95), 11);
     EXPECT_EQ(trackPercent(47.5, 95), 50);

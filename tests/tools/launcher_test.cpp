@@ -773,6 +773,18 @@ TEST(OutputReport, NamesGoThroughTheLauncherLinesWhateverTheirLettersAndPieces) 
     OutputReportReader quoted;
     quoted.feed("[mp4 @ 0x1] " + std::string(WrittenAsLine) + "x.mp4\n");
     EXPECT_EQ(quoted.writtenAs(), "") << "only a line of the launcher's own counts";
+
+    OutputReportReader passes;
+    EXPECT_EQ(passes.pass(), 1);
+    EXPECT_EQ(passes.passes(), 1);
+    passes.feed(passLine(1, 2) + "\nframe= 1\r" + passLine(2, 2) + "\n");
+    EXPECT_EQ(passes.pass(), 2);
+    EXPECT_EQ(passes.passes(), 2);
+    for (const char* nonsense : {"fp.dll: pass 3 of 2\n", "fp.dll: pass 0 of 2\n",
+                                 "fp.dll: pass x of 2\n", "fp.dll: pass 1 of 99\n"}) {
+        passes.feed(nonsense);
+        EXPECT_EQ(passes.pass(), 2) << nonsense;
+    }
 }
 
 class OutputFilesOnDisk : public ::testing::Test {

@@ -567,9 +567,12 @@ int main(int argc, char** argv) {
     if (call.twoPass && !outputs.empty()) {
         // The first pass's log lives with the output, so jobs side by side keep their own.
         const std::string log = outputs.front().folder + "/pass";
+        printLine(passLine(1, 2));
         ran = runEncoder(passArguments(call, 1, log), verdict);
-        if (ran && verdict.keepOutput && verdict.exitCode == 0)
+        if (ran && verdict.keepOutput && verdict.exitCode == 0) {
+            printLine(passLine(2, 2));
             ran = runEncoder(passArguments(call, 2, log), verdict);
+        }
         // FFmpeg names the log of the first video stream after the name it was given; x264
         // keeps its macroblock statistics beside it.
         for (const char* ending : {"-0.log", "-0.log.temp", "-0.log.mbtree", "-0.log.mbtree.temp"})

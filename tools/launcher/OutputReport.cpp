@@ -1,5 +1,7 @@
 #include "launcher/OutputReport.h"
 
+#include <cstdio>
+
 namespace vidora {
 
 namespace {
@@ -53,7 +55,20 @@ void OutputReportReader::takeLine(std::string_view line) {
         m_privateFolder = unescapedName(line.substr(PrivateFolderLine.size()));
     } else if (line.starts_with(WrittenAsLine)) {
         m_writtenAs = unescapedName(line.substr(WrittenAsLine.size()));
+    } else if (line.starts_with(PassLine)) {
+        int pass = 0;
+        int passes = 0;
+        const std::string text(line.substr(PassLine.size()));
+        if (std::sscanf(text.c_str(), "%d of %d", &pass, &passes) == 2 && pass >= 1 &&
+            passes >= pass && passes <= 9) {
+            m_pass = pass;
+            m_passes = passes;
+        }
     }
+}
+
+std::string passLine(int pass, int passes) {
+    return std::string(PassLine) + std::to_string(pass) + " of " + std::to_string(passes);
 }
 
 } // namespace vidora

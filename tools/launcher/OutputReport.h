@@ -14,6 +14,10 @@ namespace vidora {
 // folder, with a backslash, a line feed and a carriage return written as "\\", "\n" and "\r".
 inline constexpr std::string_view PrivateFolderLine = "fp.dll: private folder: ";
 inline constexpr std::string_view WrittenAsLine = "fp.dll: written as: ";
+// Before each pass of a job encoded in two: "fp.dll: pass 1 of 2". The statistics file starts
+// anew with each pass.
+inline constexpr std::string_view PassLine = "fp.dll: pass ";
+std::string passLine(int pass, int passes);
 
 std::string escapedName(std::string_view name);
 std::string unescapedName(std::string_view text);
@@ -26,6 +30,9 @@ public:
     // The last of each seen; empty while there is none.
     const std::string& privateFolder() const { return m_privateFolder; }
     const std::string& writtenAs() const { return m_writtenAs; }
+    // The pass the encoder is in and how many there are; 1 of 1 until a pass line came.
+    int pass() const { return m_pass; }
+    int passes() const { return m_passes; }
 
 private:
     void takeLine(std::string_view line);
@@ -33,6 +40,8 @@ private:
     OutputLines m_lines;
     std::string m_privateFolder;
     std::string m_writtenAs;
+    int m_pass = 1;
+    int m_passes = 1;
 };
 
 } // namespace vidora

@@ -134,58 +134,106 @@ TEST_F(CrashedRun, TheProgramKilledWhileItsEncodersArePausedLeavesNoToolRunning)
         << outputEntries().join(u", ").toStdString();
 }
 
-// Four clips, two at a time. The program (and, as when the machine goes down, its encoders
-// with it) is killed once the first two are converted and the other two are being converted:
-// the next start shows the converted rows "OK" and the others ready, and the private folders
-// of the cut-off jobs are gone; a run then converts the two others, and all four outputs play.
-TEST_F(CrashedRun, AKilledRunComesBackWithItsConvertedRowsAndConvertsTheOthers) {
-    const QStringList clips{clip(QStringLiteral("a 1.avi"), 2, QStringLiteral("320x240")),
-                            clip(QStringLiteral("-b 2's.avi"), 2, QStringLiteral("320x240")),
-                            clip(QStringLiteral("c 3 ü.avi"), 40, QStringLiteral("640x480")),
-                            clip(QStringLiteral("d \"4\".avi"), 40, QStringLiteral("640x480"))};
-    const QList<int> seconds{2, 2, 40, 40};
-    QStringList privateFolders;
-    {
-        test::ProgramRun program(kDriver, QStringList{QStringLiteral("--convert")} + clips,
+// Four clips, two at a time, killed once the first two are converted and the other two are
+// being converted: the next start shows the converted rows "OK" and the others ready, and the
+// private folders of the cut-off jobs are gone.
+class KilledDuringARun : public CrashedRun {
+protected:
+    void SetUp() override {
+        CrashedRun::SetUp();
+        m_clips = QStringList{clip(QStringLiteral("a 1.avi"), 2, QStringLiteral("320x240")),
+                              clip(QStringLiteral("-b 2's.avi"), 2, QStringLiteral("320x240")),
+                              clip(QStringLiteral("c 3 ü.avi"), 40, QStringLiteral("640x480")),
+                              clip(QStringLiteral("d \"4\".avi"), 40, QStringLiteral("640x480"))};
+    }
+    static bool twoDoneTwoRunning(const QList<SavedRow>& rows) {
+        return rows.size() == 4 && rows[0].status == u"ok" && rows[1].status == u"ok" &&
+               rows[2].status == u"processing" && rows[3].status == u"processing" &&
+               !rows[2].privateFolder.isEmpty() && !rows[3].privateFolder.isEmpty();
+    }
+    // Runs the four jobs and kills the program with SIGKILL once two are converted and two are
+    // being converted. With `encodersToo` the encoders and their FFmpeg are killed with it, as
+    // when the machine goes down; otherwise they end by themselves. Gives the private folders of
+    // the cut-off jobs (empty when the run did not get there).
+    QStringList killDuringRun(bool encodersToo) {
+        test::ProgramRun program(kDriver, QStringList{QStringLiteral("--convert")} + m_clips,
                                  environment());
-        const auto twoDoneTwoRunning = [&] {
-            const QList<SavedRow> rows = savedRows();
-            return rows.size() == 4 && rows[0].status == u"ok" && rows[1].status == u"ok" &&
-                   rows[2].status == u"processing" && rows[3].status == u"processing" &&
-                   !rows[2].privateFolder.isEmpty() && !rows[3].privateFolder.isEmpty();
-        };
-        ASSERT_TRUE(test::waitFor(twoDoneTwoRunning, 120000)) << program.errors().toStdString();
-        // Everything stops at once: the program first, so that it sees nothing of its encoders'
-        // end, then the encoders with their FFmpeg (each in a process group of its own).
         const auto pid = static_cast<pid_t>(program.processId());
-        ASSERT_EQ(::kill(pid, SIGSTOP), 0);
-        for (const qint64 encoder : encodersOf(pid))
-            EXPECT_EQ(::kill(-static_cast<pid_t>(encoder), SIGKILL), 0);
-        ASSERT_EQ(::kill(pid, SIGKILL), 0);
-        ASSERT_TRUE(test::waitFor([&] { return !program.isRunning(); }, 5000));
-        ASSERT_TRUE(twoDoneTwoRunning()) << "the program was stopped after the two long jobs";
-        for (const SavedRow& row : savedRows().mid(2)) {
-            privateFolders << row.privateFolder;
-            // The encoders had no time to clear up: only the next start removes these.
-            EXPECT_TRUE(QFileInfo(row.privateFolder).isDir()) << row.privateFolder.toStdString();
+        // Both encoders of the long jobs have started their FFmpeg.
+        QList<qint64> encoders;
+        const bool there = test::waitFor(
+            [&] {
+                encoders = encodersOf(pid);
+                return twoDoneTwoRunning(savedRows()) && encoders.size() == 2 &&
+                       std::none_of(encoders.cbegin(), encoders.cend(), [](qint64 encoder) {
+                           return test::childProcesses(encoder).isEmpty();
+                       });
+            },
+            120000);
+        EXPECT_TRUE(there) << program.errors().toStdString();
+        if (!there)
+            return {};
+        // The program stops first, so that it sees nothing of what happens to its encoders.
+        EXPECT_EQ(::kill(pid, SIGSTOP), 0);
+        QList<qint64> tools;
+        for (const qint64 encoder : encoders) {
+            tools << encoder << test::childProcesses(encoder);
+            // Each encoder with its FFmpeg is a process group of its own.
+            if (encodersToo) {
+                EXPECT_EQ(::kill(-static_cast<pid_t>(encoder), SIGKILL), 0);
+            }
+        }
+        EXPECT_EQ(::kill(pid, SIGKILL), 0);
+        EXPECT_TRUE(test::waitFor([&] { return !program.isRunning(); }, 5000));
+        EXPECT_TRUE(test::waitFor(
+            [&] { return std::none_of(tools.cbegin(), tools.cend(), test::processRuns); }, 10000));
+        const QList<SavedRow> rows = savedRows();
+        EXPECT_TRUE(twoDoneTwoRunning(rows)) << "the program was killed during the two long jobs";
+        QStringList folders;
+        for (const SavedRow& row : rows.mid(2)) {
+            folders << row.privateFolder;
             EXPECT_EQ(QFileInfo(row.privateFolder).absolutePath(), outputs());
         }
+        return folders;
+    }
+    // Starts the program, which restores the list: each row "path<TAB>status" as it shows it.
+    QStringList restoredList() {
+        const QString listed = m_work.filePath(QStringLiteral("listed.txt"));
+        test::ProgramRun program(kDriver, {QStringLiteral("--list"), listed}, environment());
+        EXPECT_EQ(program.exitCode(60000), 0) << program.errors().toStdString();
+        QFile list(listed);
+        if (!list.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromUtf8(list.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    }
+    void expectTheListAsItWas() {
+        EXPECT_EQ(restoredList(), (QStringList{m_clips[0] + u"\tOK", m_clips[1] + u"\tOK",
+                                               m_clips[2] + u'\t', m_clips[3] + u'\t'}));
+        EXPECT_EQ(outputEntries(),
+                  (QStringList{QStringLiteral("-b 2's.mp4"), QStringLiteral("a 1.mp4")}));
     }
 
-    const QString listed = m_work.filePath(QStringLiteral("listed.txt"));
-    {
-        test::ProgramRun program(kDriver, {QStringLiteral("--list"), listed}, environment());
-        ASSERT_EQ(program.exitCode(60000), 0) << program.errors().toStdString();
-    }
-    QFile list(listed);
-    ASSERT_TRUE(list.open(QIODevice::ReadOnly));
-    const QStringList rows = QString::fromUtf8(list.readAll()).split(u'\n', Qt::SkipEmptyParts);
-    EXPECT_EQ(rows, (QStringList{clips[0] + u"\tOK", clips[1] + u"\tOK", clips[2] + u'\t',
-                                 clips[3] + u'\t'}));
+    QStringList m_clips;
+};
+
+TEST_F(KilledDuringARun, TheProgramAloneComesBackWithItsConvertedRowsAndTheOthersReady) {
+    const QStringList privateFolders = killDuringRun(false);
+    ASSERT_EQ(privateFolders.size(), 2);
+    expectTheListAsItWas();
     for (const QString& folder : privateFolders)
         EXPECT_FALSE(QFileInfo::exists(folder)) << folder.toStdString();
-    EXPECT_EQ(outputEntries(),
-              (QStringList{QStringLiteral("-b 2's.mp4"), QStringLiteral("a 1.mp4")}));
+}
+
+// The encoders had no time to clear up: the next start removes what they left. A run then
+// converts the two others, and all four outputs play.
+TEST_F(KilledDuringARun, WithItsEncodersTheNextStartRemovesWhatTheyLeftAndConvertsThemAgain) {
+    const QStringList privateFolders = killDuringRun(true);
+    ASSERT_EQ(privateFolders.size(), 2);
+    for (const QString& folder : privateFolders)
+        ASSERT_TRUE(QFileInfo(folder).isDir()) << folder.toStdString();
+    expectTheListAsItWas();
+    for (const QString& folder : privateFolders)
+        EXPECT_FALSE(QFileInfo::exists(folder)) << folder.toStdString();
 
     // The next run converts the two that were cut off, and only those.
     {
@@ -201,7 +249,7 @@ TEST_F(CrashedRun, AKilledRunComesBackWithItsConvertedRowsAndConvertsTheOthers) 
         ASSERT_TRUE(info.readable) << info.error.toStdString();
         EXPECT_TRUE(info.hasVideo && info.hasAudio) << output.toStdString();
         // In the order of their names, as the clips: two short ones, then two long ones.
-        EXPECT_NEAR(info.duration, seconds[each], 0.5) << output.toStdString();
+        EXPECT_NEAR(info.duration, each < 2 ? 2 : 40, 0.5) << output.toStdString();
         // Every frame decodes, to the end.
         QString errors;
         EXPECT_EQ(

@@ -251,7 +251,7 @@ void removePrivateFolder(const std::string& folder, const std::string& fileName)
 
 bool removeCutOffPrivateFolder(const std::string& folder) {
     const std::string name = fileNameOf(folder);
-    if (!isPrivateFolderName(name)) {
+    if (!folder.starts_with('/') || !isPrivateFolderName(name)) {
         return false;
     }
     const int parent = open(folderOf(folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

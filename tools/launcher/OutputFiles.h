@@ -86,10 +86,10 @@ void discardOutput(const PrivateOutput& output);
 void removePrivateFolder(const std::string& folder, const std::string& fileName);
 
 // Removes a private folder that an encoder cut off (its program killed, the machine gone down)
-// left behind, with the files the encoder writes there: the output in progress and the first
-// pass's log. Only a real folder (a link is never followed) of this user whose name has the
-// private folder's form, and only when it holds nothing but such regular files; with anything
-// else inside, everything stays as it is. True when the folder was removed.
+// left behind (named by its full path), with the files the encoder writes there: the output in
+// progress and the first pass's log. Only a real folder (a link is never followed) of this user
+// whose name has the private folder's form, and only when it holds nothing but such regular files;
+// with anything else inside, everything stays as it is. True when the folder was removed.
 bool removeCutOffPrivateFolder(const std::string& folder);
 
 } // namespace vidora

@@ -76,6 +76,9 @@ public:
     void setJobProgress(int row, int percent) override {
         m_window.m_jobs.setProgress(row, percent);
     }
+    void setJobPrivateFolder(int row, const QString& folder) override {
+        m_window.m_jobs.setField(row, JobField::PrivateFolder, folder);
+    }
     int selectedItemNumber() const override {
         return m_window.m_profileChooser->selectedItemNumber();
     }

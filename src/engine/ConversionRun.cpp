@@ -391,7 +391,13 @@ void ConversionRun::startJob(int row, int limit) {
     ActiveJob* started = job.get();
     // What the encoder says about its output; the reading ends with the job (endJob).
     connect(started->encoder.get(), &ToolProcess::outputRead, this,
-            [started](const QByteArray& piece) { started->report->feed(piece); });
+            [this, started](const QByteArray& piece) {
+                const QString before = started->report->privateFolder();
+                started->report->feed(piece);
+                if (const QString folder = started->report->privateFolder(); folder != before)
+                    m_context.setJobPrivateFolder(
+                        started->row, joinPath(QFileInfo(started->prepared.output).path(), folder));
+            });
     m_lastEncoderProcessId = job->encoder->start(command.program, command.arguments);
     if (m_lastEncoderProcessId == 0) {
         releaseOutput(job->prepared.output);

@@ -42,6 +42,10 @@ public:
     virtual void setJobStatus(int row, JobStatus status, const QString& reason) = 0;
     // How far a job in progress is, in percent.
     virtual void setJobProgress(int row, int percent) = 0;
+    // The private folder (a full path) the encoder of a job in progress writes in, as soon as
+    // the encoder names it, so that a list kept across a crash can remove what the job left
+    // there. A list that is not kept has no use for it.
+    virtual void setJobPrivateFolder(int /*row*/, const QString& /*folder*/) {}
     // The chooser's selected item number (0 for none) and its caption, read as a job starts.
     virtual int selectedItemNumber() const = 0;
     virtual QString selectedCaption() const = 0;

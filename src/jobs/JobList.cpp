@@ -24,6 +24,8 @@ template <typename J> auto fieldOf(J& job, JobField field) -> decltype(&job.path
         return &job.videoTime;
     case JobField::StatusDetail:
         return &job.statusDetail;
+    case JobField::PrivateFolder:
+        return &job.privateFolder;
     }
     return nullptr;
 }
@@ -98,10 +100,14 @@ bool JobList::setStatus(int row, JobStatus status, const QString& detail) {
     if (!isValidRow(row))
         return false;
     Job& job = m_rows[row].job;
-    if (job.status != status || job.statusDetail != detail) {
+    const bool keepsFolder = status == JobStatus::Processing;
+    if (job.status != status || job.statusDetail != detail ||
+        (!keepsFolder && !job.privateFolder.isEmpty())) {
         job.status = status;
         job.statusDetail = detail;
         job.progress = -1;
+        if (!keepsFolder)
+            job.privateFolder.clear();
         emit rowChanged(row);
     }
     return true;

@@ -25,10 +25,23 @@ struct Job {
     QString statusDetail;
     // How far the encoder is with a "Processing" job, in percent; -1 before it tells.
     int progress = -1;
+    // The private folder the encoder of a "Processing" job writes its output in (a full path),
+    // so that a list restored after a crash can remove what the job left; empty when unknown.
+    QString privateFolder;
 };
 
 // The fields of a Job. The first seven are the list's columns, in their order.
-enum class JobField { Path, Start, End, Size, Format, Status, VideoTime, StatusDetail };
+enum class JobField {
+    Path,
+    Start,
+    End,
+    Size,
+    Format,
+    Status,
+    VideoTime,
+    StatusDetail,
+    PrivateFolder
+};
 
 // The job list `lvwAudioTracks` without its widget: rows in the order they were added, each
 // one Job. The probe creates rows, the trimming window rewrites Start and End, the conversion
@@ -70,6 +83,7 @@ public:
     JobStatus status(int row) const;
     // Writes a row's status and why it failed (empty for any other status); false for a
     // position that does not exist. Allowed while locked: that is how the conversion writes it.
+    // A job no longer "Processing" has no private folder any more.
     bool setStatus(int row, JobStatus status, const QString& detail);
     // A "Processing" job's progress in percent (0 to 100); a new status clears it. False for a
     // position that does not exist or a job not in progress. Announced by progressChanged, not

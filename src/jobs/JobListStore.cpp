@@ -1,6 +1,7 @@
 #include "jobs/JobListStore.h"
 
 #include "jobs/JobList.h"
+#include "launcher/OutputFiles.h"
 #include "platform/Inifun.h"
 
 #include <QFile>
@@ -36,6 +37,9 @@ constexpr std::array<std::pair<JobStatus, const char*>, 6> kStatusNames{{
     {JobStatus::Cancelled, "cancel"},
     {JobStatus::Missing, "missing"},
 }};
+
+// The private folder of a job in progress.
+constexpr char kPrivateFolderName[] = "privateFolder";
 
 QString statusName(JobStatus status) {
     for (const auto& [each, name] : kStatusNames)
@@ -76,6 +80,9 @@ bool JobListStore::save() const {
         for (const auto& [field, name] : kFieldNames)
             object.insert(QLatin1StringView(name), m_list.field(row, field));
         object.insert(QLatin1StringView("status"), statusName(m_list.status(row)));
+        // Where a job in progress writes, so that a restore after a crash can clear it away.
+        if (const QString folder = m_list.field(row, JobField::PrivateFolder); !folder.isEmpty())
+            object.insert(QLatin1StringView(kPrivateFolderName), folder);
         rows.append(object);
     }
     QSaveFile file(filePath());
@@ -106,10 +113,15 @@ bool JobListStore::restore() {
                 m_list.setField(row, field, object.value(QLatin1StringView(name)).toString());
         JobStatus status = statusNamed(object.value(QLatin1StringView("status")).toString());
         QString detail = m_list.field(row, JobField::StatusDetail);
-        // A job cut off by the program's end is converted again by the next run.
+        // A job cut off by the program's end is converted again by the next run; what its
+        // encoder left, when it was cut off too, goes.
         if (status == JobStatus::Processing) {
             status = JobStatus::None;
             detail.clear();
+            if (const QString folder =
+                    object.value(QLatin1StringView(kPrivateFolderName)).toString();
+                !folder.isEmpty())
+                removeCutOffPrivateFolder(QFile::encodeName(folder).toStdString());
         }
         if (!QFileInfo(path).isFile()) {
             status = JobStatus::Missing;

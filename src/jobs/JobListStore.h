@@ -21,8 +21,9 @@ public:
     static QString defaultFilePath();
 
     // Appends the stored rows to the list. A job that was being converted when the program
-    // ended comes back without a status; a job whose file is gone shows "Missing". False when
-    // there is no readable list.
+    // ended comes back without a status, and the private folder its encoder wrote in is removed
+    // when the encoder left it (only what the encoder puts there, never through a link); a job
+    // whose file is gone shows "Missing". False when there is no readable list.
     bool restore();
     // Writes the list now; false when the file could not be written.
     bool save() const;

@@ -49,20 +49,10 @@ struct Job {
     QString length; // the file's full length; empty: the probe found none
     QString status;
     QString detail;
-    QList<int> progress; // every percent the run told
+    QList<int> progress;   // every percent the run told
+    QString privateFolder; // the encoder's private folder, as the run told it
     JobStatus jobStatus = JobStatus::None;
 };
-
-// The state letter /proc tells of a process ('T' when stopped); '?' when it is gone.
-char processState(qint64 pid) {
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return '?';
-    const QByteArray text = stat.readAll();
-    // The name in parentheses may hold blanks: the state follows its closing parenthesis.
-    const qsizetype close = text.lastIndexOf(')');
-    return close >= 0 && close + 2 < text.size() ? text.at(close + 2) : '?';
-}
 
 // The bytes of every file below a folder.
 qint64 bytesBelow(const QString& folder) {
@@ -93,6 +83,9 @@ public:
     JobStatus jobStatus(int row) const override { return jobs[row].jobStatus; }
     bool isJobReady(int row) const override { return !probing.contains(row); }
     void setJobProgress(int row, int percent) override { jobs[row].progress << percent; }
+    void setJobPrivateFolder(int row, const QString& folder) override {
+        jobs[row].privateFolder = folder;
+    }
     int selectedItemNumber() const override { return itemNumber; }
     QString selectedCaption() const override {
         const ProfileRow* row = Catalogue::row(Catalogue::profileIndex(itemNumber));
@@ -961,7 +954,7 @@ TEST_F(Run, APauseStopsTheEncoderAndStartsNoJobUntilResume) {
         const qint64 encoder = run.encoderProcessId();
         ASSERT_TRUE(run.pause());
         EXPECT_TRUE(run.isPaused());
-        EXPECT_TRUE(test::waitFor([&] { return processState(encoder) == 'T'; }, 5000));
+        EXPECT_TRUE(test::waitFor([&] { return test::processState(encoder) == 'T'; }, 5000));
         // Stopping the paused job ends it; the next one waits for the resume.
         EXPECT_TRUE(run.stopJob(0));
         EXPECT_FALSE(test::processRuns(encoder));
@@ -1023,17 +1016,21 @@ TEST_F(Run, ThePausedRealEncoderAndItsFFmpegStandStill) {
             ASSERT_TRUE(test::waitFor(
                 [&] {
                     ffmpeg = test::childProcesses(encoder);
-                    return processState(encoder) == 'T' && !ffmpeg.isEmpty() &&
+                    return test::processState(encoder) == 'T' && !ffmpeg.isEmpty() &&
                            std::all_of(ffmpeg.cbegin(), ffmpeg.cend(),
-                                       [](qint64 pid) { return processState(pid) == 'T'; });
+                                       [](qint64 pid) { return test::processState(pid) == 'T'; });
                 },
                 5000));
+            // The run knows where the encoder writes, for a list restored after a crash.
+            const QFileInfo privateFolder(context.jobs[0].privateFolder);
+            EXPECT_TRUE(privateFolder.isDir() && privateFolder.fileName().startsWith(u".vidora-"))
+                << context.jobs[0].privateFolder.toStdString();
             const qint64 paused = bytesBelow(m_outputs.path());
             // Three seconds in which the output must not change.
             EXPECT_FALSE(
                 test::waitFor([&] { return bytesBelow(m_outputs.path()) != paused; }, 3000));
             run.resume();
-            EXPECT_NE(processState(encoder), 'T');
+            EXPECT_NE(test::processState(encoder), 'T');
             EXPECT_TRUE(
                 test::waitFor([&] { return bytesBelow(m_outputs.path()) > paused; }, 30000));
             checked = true;

@@ -107,3 +107,71 @@ TEST_F(JobListStoreTest, NoFileOrAnUnreadableOneRestoresNothing) {
     EXPECT_FALSE(store.restore());
     EXPECT_EQ(list.count(), 0);
 }
+
+// A job cut off by a crash may leave its encoder's private folder beside its output. The
+// restore removes it, but only a folder of the encoder's own form that holds nothing but what
+// the encoder writes there; a link is never followed and nothing unexpected is removed.
+TEST_F(JobListStoreTest, ACutOffJobsPrivateFolderGoesWithWhatTheEncoderWroteThereOnly) {
+    QDir out(m_folder.path());
+    ASSERT_TRUE(out.mkpath(QStringLiteral("videos/elsewhere")));
+    out.cd(QStringLiteral("videos"));
+    const auto folder = [&out](const QString& name, const QStringList& files) {
+        EXPECT_TRUE(out.mkpath(name));
+        for (const QString& file : files) {
+            QFile made(out.filePath(name + u'/' + file));
+            EXPECT_TRUE(made.open(QIODevice::WriteOnly));
+            made.write("frames");
+        }
+        return out.filePath(name);
+    };
+    const QString cutOff = folder(QStringLiteral(".vidora-aB3xY9"),
+                                  {QStringLiteral("out.mp4"), QStringLiteral("pass-0.log"),
+                                   QStringLiteral("pass-0.log.mbtree")});
+    const QString withMore = folder(QStringLiteral(".vidora-cD4eF5"),
+                                    {QStringLiteral("out.mp4"), QStringLiteral("notes.txt")});
+    const QString elsewhere = folder(QStringLiteral("elsewhere"), {QStringLiteral("out.mp4")});
+    const QString link = out.filePath(QStringLiteral(".vidora-gH6iJ7"));
+    ASSERT_TRUE(QFile::link(elsewhere, link));
+    const QString linkedFile = folder(QStringLiteral(".vidora-kL8mN0"), {});
+    ASSERT_TRUE(QFile::link(elsewhere + QStringLiteral("/out.mp4"),
+                            linkedFile + QStringLiteral("/out.mkv")));
+    const QString otherName =
+        folder(QStringLiteral(".vidora-recording-pQ1rS2"), {QStringLiteral("out.mp4")});
+    const QString withFolder = folder(QStringLiteral(".vidora-tU3vW4"), {});
+    ASSERT_TRUE(out.mkpath(withFolder + QStringLiteral("/out.avi")));
+    const QString ended = folder(QStringLiteral(".vidora-xY5zA6"), {QStringLiteral("out.mp4")});
+    const QStringList folders{cutOff, withMore, link, linkedFile, otherName, withFolder, ended};
+    {
+        JobList list;
+        JobListStore store(list, storePath());
+        for (int row = 0; row < folders.size(); ++row) {
+            list.append(file(QStringLiteral("clip%1.avi").arg(row)));
+            list.setStatus(row, JobStatus::Processing, QString());
+            list.setField(row, JobField::PrivateFolder, folders[row]);
+            EXPECT_TRUE(stored().contains(QFileInfo(folders[row]).fileName().toUtf8()))
+                << "a job's private folder is saved as soon as the encoder names it";
+        }
+        // A job that ended took its private folder along; the list forgets it.
+        list.setStatus(folders.size() - 1, JobStatus::Succeeded, QString());
+        EXPECT_TRUE(list.field(folders.size() - 1, JobField::PrivateFolder).isEmpty());
+        EXPECT_FALSE(stored().contains("xY5zA6"));
+    }
+    JobList restored;
+    JobListStore store(restored, storePath());
+    ASSERT_TRUE(store.restore());
+    ASSERT_EQ(restored.count(), folders.size());
+    for (int row = 0; row + 1 < folders.size(); ++row) {
+        EXPECT_EQ(restored.status(row), JobStatus::None) << row;
+        EXPECT_TRUE(restored.field(row, JobField::PrivateFolder).isEmpty()) << row;
+    }
+    EXPECT_FALSE(QFileInfo::exists(cutOff));
+    // Anything else stays exactly as it was.
+    EXPECT_TRUE(QFileInfo::exists(withMore + QStringLiteral("/out.mp4")));
+    EXPECT_TRUE(QFileInfo::exists(withMore + QStringLiteral("/notes.txt")));
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_TRUE(QFileInfo::exists(elsewhere + QStringLiteral("/out.mp4")));
+    EXPECT_TRUE(QFileInfo(linkedFile + QStringLiteral("/out.mkv")).isSymLink());
+    EXPECT_TRUE(QFileInfo::exists(otherName + QStringLiteral("/out.mp4")));
+    EXPECT_TRUE(QFileInfo(withFolder + QStringLiteral("/out.avi")).isDir());
+    EXPECT_TRUE(QFileInfo::exists(ended + QStringLiteral("/out.mp4")));
+}

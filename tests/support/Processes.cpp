@@ -8,13 +8,18 @@
 namespace vidora::test {
 
 bool processRuns(qint64 pid) {
+    const char state = processState(pid);
+    return state != '?' && state != 'Z';
+}
+
+char processState(qint64 pid) {
     QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
     if (pid <= 0 || !stat.open(QIODevice::ReadOnly))
-        return false;
-    // The state follows the command name in parentheses: "Z" is a zombie.
+        return '?';
+    // The state follows the command name in parentheses, which may hold blanks.
     const QByteArray line = stat.readAll();
-    const qsizetype end = line.lastIndexOf(')');
-    return end >= 0 && line.mid(end + 2, 1) != "Z";
+    const qsizetype close = line.lastIndexOf(')');
+    return close >= 0 && close + 2 < line.size() ? line.at(close + 2) : '?';
 }
 
 QList<qint64> childProcesses(qint64 parent) {

@@ -566,7 +566,7 @@ int main(int argc, char** argv) {
     bool ran = false;
     if (call.twoPass && !outputs.empty()) {
         // The first pass's log lives with the output, so jobs side by side keep their own.
-        const std::string log = outputs.front().folder + "/pass";
+        const std::string log = outputs.front().folder + "/" + std::string(PassLogName);
         printLine(passLine(1, 2));
         ran = runEncoder(passArguments(call, 1, log), verdict);
         if (ran && verdict.keepOutput && verdict.exitCode == 0) {
@@ -575,8 +575,8 @@ int main(int argc, char** argv) {
         }
         // FFmpeg names the log of the first video stream after the name it was given; x264
         // keeps its macroblock statistics beside it.
-        for (const char* ending : {"-0.log", "-0.log.temp", "-0.log.mbtree", "-0.log.mbtree.temp"})
-            unlink((log + ending).c_str());
+        for (const std::string_view ending : PassLogEndings)
+            unlink((log + std::string(ending)).c_str());
     } else {
         ran = runEncoder(call.arguments, verdict);
     }

@@ -2,13 +2,16 @@
 
 #include "launcher/EncoderOutput.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace vidora {
 
@@ -52,16 +55,44 @@ bool renameWithoutReplacing(const std::string& from, const std::string& to) {
     return true;
 }
 
+// The letters of a private folder's name after its prefix.
+constexpr char PrivateNameLetters[] =
+    "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+constexpr std::size_t PrivateNameLength = 6;
+
+// Whether a file in a private folder is one the encoder writes there: the output in progress
+// ("out" and the final name's extension, if kept) or a log of the first pass.
+bool isEncoderFileName(std::string_view name) {
+    if (name.starts_with("out")) {
+        const std::string_view extension = name.substr(3);
+        return extension.empty() ||
+               (extension.front() == '.' && extension.size() <= KeptExtensionLength);
+    }
+    if (!name.starts_with(PassLogName)) {
+        return false;
+    }
+    const std::string_view ending = name.substr(PassLogName.size());
+    return std::find(PassLogEndings.begin(), PassLogEndings.end(), ending) != PassLogEndings.end();
+}
+
 } // namespace
 
+bool isPrivateFolderName(std::string_view name) {
+    if (!name.starts_with(PrivateFolderPrefix) ||
+        name.size() != PrivateFolderPrefix.size() + PrivateNameLength) {
+        return false;
+    }
+    const std::string_view letters(PrivateNameLetters, sizeof PrivateNameLetters - 1);
+    return name.substr(PrivateFolderPrefix.size()).find_first_not_of(letters) ==
+           std::string_view::npos;
+}
+
 std::string privateFolderName(std::uint64_t seed, unsigned attempt) {
-    static constexpr char Letters[] =
-        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     std::uint64_t value = mixed(seed + mixed(attempt));
     std::string name(PrivateFolderPrefix);
-    for (int letter = 0; letter < 6; ++letter) {
-        name.push_back(Letters[value % (sizeof Letters - 1)]);
-        value /= sizeof Letters - 1;
+    for (std::size_t letter = 0; letter < PrivateNameLength; ++letter) {
+        name.push_back(PrivateNameLetters[value % (sizeof PrivateNameLetters - 1)]);
+        value /= sizeof PrivateNameLetters - 1;
     }
     return name;
 }
@@ -216,6 +247,68 @@ void removePrivateFolder(const std::string& folder, const std::string& fileName)
     }
     close(descriptor);
     rmdir(folder.c_str());
+}
+
+bool removeCutOffPrivateFolder(const std::string& folder) {
+    const std::string name = fileNameOf(folder);
+    if (!folder.starts_with('/') || !isPrivateFolderName(name)) {
+        return false;
+    }
+    const int parent = open(folderOf(folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (parent < 0) {
+        return false;
+    }
+    const int descriptor =
+        openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    struct stat status {};
+    // Only a folder of this user's: anyone else's is none the encoder made for this program.
+    if (descriptor < 0 || fstat(descriptor, &status) != 0 || status.st_uid != geteuid()) {
+        if (descriptor >= 0) {
+            close(descriptor);
+        }
+        close(parent);
+        return false;
+    }
+    std::vector<std::string> files;
+    bool onlyEncoderFiles = true;
+    // The listing gets a descriptor of its own; `descriptor` stays for the removals.
+    const int listed = dup(descriptor);
+    DIR* entries = listed >= 0 ? fdopendir(listed) : nullptr;
+    if (!entries) {
+        if (listed >= 0) {
+            close(listed);
+        }
+        onlyEncoderFiles = false;
+    }
+    while (entries && onlyEncoderFiles) {
+        const dirent* entry = readdir(entries);
+        if (!entry) {
+            break;
+        }
+        const std::string_view file = entry->d_name;
+        if (file == "." || file == "..") {
+            continue;
+        }
+        struct stat fileStatus {};
+        onlyEncoderFiles =
+            isEncoderFileName(file) &&
+            fstatat(descriptor, entry->d_name, &fileStatus, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(fileStatus.st_mode);
+        files.emplace_back(file);
+    }
+    if (entries) {
+        closedir(entries);
+    }
+    if (onlyEncoderFiles) {
+        for (const std::string& file : files) {
+            unlinkat(descriptor, file.c_str(), 0);
+        }
+    }
+    close(descriptor);
+    // Whatever came into the folder meanwhile keeps it: a folder that is not empty stays.
+    const bool removed = onlyEncoderFiles && unlinkat(parent, name.c_str(), AT_REMOVEDIR) == 0;
+    close(parent);
+    return removed;
 }
 
 } // namespace vidora

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -17,6 +18,15 @@ inline constexpr const char* PrivateNameSeedVariable = "VIDORA_PRIVATE_NAME_SEED
 
 // The words of the failure of an output whose final name is longer than its folder allows.
 inline constexpr std::string_view OutputNameTooLongWords = "The output name would be too long";
+
+// Whether a name has the form of a private folder's name: the prefix and six letters or digits.
+bool isPrivateFolderName(std::string_view name);
+
+// The first pass of a two-pass job writes its log in the output's private folder under this
+// name, to which FFmpeg and x264 add these endings.
+inline constexpr std::string_view PassLogName = "pass";
+inline constexpr std::array<std::string_view, 4> PassLogEndings{
+    "-0.log", "-0.log.temp", "-0.log.mbtree", "-0.log.mbtree.temp"};
 
 // The attempt-th (0, 1, ...) name tried for a private folder; a name that is taken, by anything,
 // is passed over for the next one.
@@ -74,5 +84,12 @@ void discardOutput(const PrivateOutput& output);
 // Removes the file of that name in a private folder and then the folder, if that is empty. A
 // link in the folder's place is not followed.
 void removePrivateFolder(const std::string& folder, const std::string& fileName);
+
+// Removes a private folder that an encoder cut off (its program killed, the machine gone down)
+// left behind (named by its full path), with the files the encoder writes there: the output in
+// progress and the first pass's log. Only a real folder (a link is never followed) of this user
+// whose name has the private folder's form, and only when it holds nothing but such regular files;
+// with anything else inside, everything stays as it is. True when the folder was removed.
+bool removeCutOffPrivateFolder(const std::string& folder);
 
 } // namespace vidora

@@ -5,7 +5,8 @@
 # those.
 #   source run_bench_setup.sh; bench_setup BUILD_DIR SIZE SECONDS CLIP_NAME [ENCODER_ARGUMENT...]
 # Leaves $work and $clip set; bench_clip SIZE SECONDS CLIP_NAME [ENCODER_ARGUMENT...] writes one
-# more clip into the work folder and sets $clip to it.
+# more clip into the work folder and sets $clip to it. A filter in $picture_filter (for example
+# grain: "noise=alls=12:allf=t") is drawn over the test picture.
 bench_setup() {
   local build=$1
   shift
@@ -24,7 +25,7 @@ bench_clip() {
   [ ${#encoding[@]} -gt 0 ] || encoding=(-c:v mpeg4 -q:v 5 -c:a libmp3lame)
   clip="$work/$name"
   ffmpeg -nostdin -v error -y \
-      -f lavfi -i "testsrc=size=$size:rate=25:duration=$seconds" \
+      -f lavfi -i "testsrc=size=$size:rate=25:duration=$seconds${picture_filter:+,$picture_filter}" \
       -f lavfi -i "sine=frequency=440:sample_rate=44100:duration=$seconds" \
       -ac 2 "${encoding[@]}" -shortest "$clip"
 }

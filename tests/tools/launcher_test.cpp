@@ -6,6 +6,7 @@
 #include "launcher/EncoderLimits.h"
 #include "launcher/EncoderOutput.h"
 #include "launcher/FileIdentity.h"
+#include "launcher/KeyframeCut.h"
 #include "launcher/LauncherOptions.h"
 #include "launcher/OutputFiles.h"
 #include "launcher/OutputLength.h"
@@ -744,6 +745,20 @@ TEST(OutputFiles, EveryFileOutputIsMarkedForAPrivateFolder) {
     // -n: FFmpeg refuses an existing file itself, which a rename at the end would replace.
     EXPECT_TRUE(
         translateEncoderArguments({"-n", "-i", "in.avi", "o.mp4"}).temporaryOutputs.empty());
+}
+
+TEST(KeyframeCut, TheListingGivesTheKeyframesAndEndsWithTheFilesLength) {
+    // As ffprobe lists the packets up to the start, then the file's length.
+    const std::string listing = "0.000000,K__\n0.040000,___\n17.000000,K__\n"
+                                "17.040000,___\nN/A,K_\n60.024000\n";
+    EXPECT_EQ(keyframeTimes(listing), (std::vector<double>{0.0, 17.0}));
+    EXPECT_EQ(listedLength(listing), 60.024);
+    EXPECT_EQ(keyframeAtOrBefore(keyframeTimes(listing), 20), 17.0);
+    EXPECT_EQ(keyframeAtOrBefore(keyframeTimes(listing), 16.99), 0.0);
+    // A file that states no length gives none, and a packet's line is no length.
+    EXPECT_EQ(listedLength("0.000000,K__\nN/A\n"), std::nullopt);
+    EXPECT_EQ(listedLength("0.000000,K__\n17.000000,K__\n"), std::nullopt);
+    EXPECT_EQ(listedLength(""), std::nullopt);
 }
 
 TEST(OutputReport, NamesGoThroughTheLauncherLinesWhateverTheirLettersAndPieces) {

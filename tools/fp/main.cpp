@@ -516,6 +516,10 @@ int main(int argc, char** argv) {
         const std::optional<std::string> packets =
             toolOutput(kProbe, ffprobe, keyframeProbeArguments(call.inputs[0], start),
                        ProbeTimeoutMs, &startMask);
+        // The listing's length spares the check of the output a probe of the source.
+        if (const auto length = packets ? listedLength(*packets) : std::nullopt;
+            length && source.duration <= 0)
+            source.duration = *length;
         if (const std::optional<double> keyframe =
                 packets ? keyframeAtOrBefore(keyframeTimes(*packets), start) : std::nullopt) {
             startAtKeyframe(call, *keyframe);

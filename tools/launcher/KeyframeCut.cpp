@@ -10,7 +10,7 @@ namespace vidora {
 
 std::vector<std::string> keyframeProbeArguments(const std::string& input, double start) {
     std::vector<std::string> arguments{"-v",  "error",         "-select_streams",
-                                       "v:0", "-show_entries", "packet=pts_time,flags",
+                                       "v:0", "-show_entries", "packet=pts_time,flags:format=duration",
                                        "-of", "csv=p=0"};
     if (start >= 0)
         arguments.insert(arguments.end(), {"-read_intervals", "%" + secondsText(start + 0.001)});
@@ -34,6 +34,19 @@ std::vector<double> keyframeTimes(std::string_view probeOutput) {
             times.push_back(time);
     }
     return times;
+}
+
+std::optional<double> listedLength(std::string_view probeOutput) {
+    while (!probeOutput.empty() && (probeOutput.back() == '\n' || probeOutput.back() == '\r'))
+        probeOutput.remove_suffix(1);
+    const std::size_t lineStart = probeOutput.rfind('\n');
+    const std::string line(
+        probeOutput.substr(lineStart == std::string_view::npos ? 0 : lineStart + 1));
+    char* parsed = nullptr;
+    const double length = std::strtod(line.c_str(), &parsed);
+    if (line.empty() || *parsed != '\0' || !(length > 0))
+        return std::nullopt;
+    return length;
 }
 
 std::optional<double> keyframeAtOrBefore(const std::vector<double>& keyframes, double start) {

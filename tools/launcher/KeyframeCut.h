@@ -14,11 +14,14 @@ namespace vidora {
 // starts at the keyframe at or before the chosen start and keeps the chosen end.
 
 // ffprobe's arguments that list the video packets of `input` up to `start` seconds (to its end
-// for a negative start), each as "pts_time,flags".
+// for a negative start), each as "pts_time,flags", and then the file's length on a line of its
+// own.
 std::vector<std::string> keyframeProbeArguments(const std::string& input, double start = -1);
 
 // The keyframes' times in that list, in its order.
 std::vector<double> keyframeTimes(std::string_view probeOutput);
+// The file's length the list ends with; empty when it states none.
+std::optional<double> listedLength(std::string_view probeOutput);
 
 // The last of the keyframes at or before `start`; empty when none is.
 std::optional<double> keyframeAtOrBefore(const std::vector<double>& keyframes, double start);

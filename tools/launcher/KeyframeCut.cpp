@@ -9,9 +9,10 @@
 namespace vidora {
 
 std::vector<std::string> keyframeProbeArguments(const std::string& input, double start) {
-    std::vector<std::string> arguments{"-v",  "error",         "-select_streams",
-                                       "v:0", "-show_entries", "packet=pts_time,flags:format=duration",
-                                       "-of", "csv=p=0"};
+    std::vector<std::string> arguments{
+        "-v",  "error",         "-select_streams",
+        "v:0", "-show_entries", "packet=pts_time,flags:format=duration",
+        "-of", "csv=p=0"};
     if (start >= 0)
         arguments.insert(arguments.end(), {"-read_intervals", "%" + secondsText(start + 0.001)});
     arguments.push_back(input);

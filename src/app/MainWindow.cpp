@@ -176,6 +176,11 @@ void MainWindow::buildLayout() {
     m_profileChooser = new ProfileChooser(profileBox);
     profileLabel->setBuddy(m_profileChooser);
     m_propertySheet = new PropertySheet(m_sheet, profileBox);
+    // What the sheet shows of the other values follows each value the person changes.
+    connect(&m_sheet, &OptionSheet::valueChanged, this, [this](OptionItem* item) {
+        if (item != m_sheet.itemAt(kExpectedSize) && item != m_sheet.itemAt(kItemName))
+            followSheet();
+    });
     profileLayout->addWidget(profileLabel, 0, 0);
     profileLayout->addWidget(m_profileChooser, 0, 1);
     profileLayout->addWidget(m_propertySheet, 1, 0, 1, 2);
@@ -590,7 +595,17 @@ void MainWindow::onProfileChosen() {
     if (itemNumber == 0)
         return;
     applyOptionSet(m_sheet, Catalogue::profileIndex(itemNumber));
+    followSheet();
+}
+
+void MainWindow::followSheet() {
     showExpectedSize();
+    // An Aspect Ratio the profile does not use cannot be chosen: it would change nothing.
+    const auto values = readOptionValues(m_sheet);
+    m_sheet.SetDisplayOnly(
+        m_sheet.itemAt(kAspectRatio),
+        !aspectRatioApplies(Catalogue::profileIndex(m_profileChooser->selectedItemNumber()),
+                            values ? values->videoSize : QString()));
 }
 
 void MainWindow::exitProgram() {

@@ -72,6 +72,9 @@ public:
     void showJobInSheet();
     // The output size to expect for the selected job and profile.
     void showExpectedSize();
+    // The items that follow the others: the size to expect, and whether the Aspect Ratio can be
+    // chosen.
+    void followSheet();
     // "CONVERT NOW", Action > "Convert Now!" and the context menu's "Convert Now!".
     void convertNow();
 

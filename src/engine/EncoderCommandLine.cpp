@@ -63,6 +63,21 @@ bool makesSoundOnly(ProfileIndex profileIndex) {
                    row->shape.shape == Shape::EncodedSound);
 }
 
+bool aspectRatioApplies(ProfileIndex profileIndex, const QString& videoSize) {
+    const ProfileRow* row = Catalogue::row(profileIndex);
+    if (!row || videoSize == u"Original")
+        return false;
+    switch (row->shape.shape) {
+    case Shape::VideoAudio:
+    case Shape::WindowsMediaAspect:
+    case Shape::ThreeGp:
+    case Shape::ThreeG2:
+        return true;
+    default:
+        return false;
+    }
+}
+
 namespace {
 
 // Collects the command-line text and, from the same pieces, the arguments the encoder gets:

@@ -70,6 +70,10 @@ qint64 targetBytesOf(const QString& videoBitrate);
 // Whether the profile makes sound only (its command line drops the picture).
 bool makesSoundOnly(ProfileIndex profileIndex);
 
+// Whether the sheet's Aspect Ratio shapes the profile's picture at this Video Size: only rows
+// whose command line asks for it do, and "Original" keeps the source's shape whatever it says.
+bool aspectRatioApplies(ProfileIndex profileIndex, const QString& videoSize);
+
 // The file the encoder writes its statistics to, in the given folder: "curconvert.log" for the
 // first of the jobs that run at once (slot 0), "curconvert2.log" for the second and so on.
 QString StatsFileName(const QString& programFolder, int slot = 0);

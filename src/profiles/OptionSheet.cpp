@@ -138,11 +138,11 @@ bool OptionSheet::SetValue(OptionItem* item, const QString& value) {
     return true;
 }
 
-bool OptionSheet::SetDisplayOnly(OptionItem* item) {
+bool OptionSheet::SetDisplayOnly(OptionItem* item, bool displayOnly) {
     if (!item)
         return false;
-    if (!item->m_displayOnly) {
-        item->m_displayOnly = true;
+    if (item->m_displayOnly != displayOnly) {
+        item->m_displayOnly = displayOnly;
         emit displayOnlyChanged(item);
     }
     return true;

@@ -107,8 +107,8 @@ public:
     std::optional<QString> GetValue(const OptionItem* item) const;
     // Any text is accepted, whether or not it is one of the item's choices.
     bool SetValue(OptionItem* item, const QString& value);
-    // The user can no longer edit the item; the program still can.
-    bool SetDisplayOnly(OptionItem* item);
+    // The user can no longer edit the item (or can again); the program always can.
+    bool SetDisplayOnly(OptionItem* item, bool displayOnly = true);
 
     int categoryCount() const;
     // The category at a 0-based position, nullptr outside the categories.

@@ -2,9 +2,13 @@
 #include "app/MainWindow.h"
 #include "app/ProfileChooser.h"
 #include "app/ProgressPanel.h"
+#include "jobs/JobList.h"
 #include "platform/Inifun.h"
 #include "platform/Paths.h"
+#include "profiles/OptionItems.h"
+#include "profiles/OptionSheet.h"
 #include "support/ProgramFolder.h"
+#include "support/QtPrinters.h"
 
 #include <QAction>
 #include <QMenu>
@@ -135,6 +139,39 @@ TEST_F(MainWindowTest, ExitButtonClosesTheWindowAndRemembersTheProfile) {
     EXPECT_FALSE(window.isVisible());
     EXPECT_EQ(ReadSetting(settingsFilePath(), QStringLiteral("set"), QStringLiteral("profile")),
               QStringLiteral("13"));
+}
+
+TEST_F(MainWindowTest, TheSheetFollowsItsValuesTheSizeToExpectAndWhetherTheAspectIsUsed) {
+    MainWindow window;
+    const auto choose = [&](int itemNumber) {
+        window.profileChooser()->selectItemNumber(itemNumber);
+        window.onProfileChosen();
+    };
+    OptionSheet& sheet = window.optionSheet();
+    OptionItem* aspect = sheet.itemAt(kAspectRatio);
+    const auto expected = [&] { return sheet.itemAt(kExpectedSize)->value(); };
+    // A minute's job, shown in the sheet.
+    const int row = window.jobs().append(QStringLiteral("/nowhere/a.avi"));
+    window.jobs().setField(row, JobField::Start, QStringLiteral("0:00:00"));
+    window.jobs().setField(row, JobField::End, QStringLiteral("0:01:00"));
+    window.jobs().setField(row, JobField::VideoTime, QStringLiteral("0:01:00"));
+    window.jobListView()->setCurrentIndex(window.jobListView()->model()->index(row, 0));
+    window.showJobInSheet();
+
+    choose(96); // "MP3 Audio": 128 kbit/s by default
+    EXPECT_TRUE(aspect->isDisplayOnly()) << "sound has no shape";
+    const QString before = expected();
+    sheet.SetValue(sheet.itemAt(kAudioBitrate), QStringLiteral("256"));
+    EXPECT_EQ(expected(), QStringLiteral("about 1.9 MB")) << "was " << before.toStdString();
+
+    choose(2); // an iPad row, whose line asks for the aspect
+    EXPECT_FALSE(aspect->isDisplayOnly());
+    sheet.SetValue(sheet.itemAt(kVideoSize), QStringLiteral("Original"));
+    EXPECT_TRUE(aspect->isDisplayOnly()) << "the source's size keeps the source's shape";
+    EXPECT_EQ(aspect->value(), QStringLiteral("4:3")) << "the value stays for the rows using it";
+
+    choose(103); // today's H.264 row: the picture's own shape
+    EXPECT_TRUE(aspect->isDisplayOnly());
 }
 
 TEST_F(MainWindowTest, ProgressPanelIsHiddenAtStartAndDragsWithTheLeftButtonOnly) {

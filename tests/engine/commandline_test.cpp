@@ -271,6 +271,16 @@ TEST(EncoderCommandLine, EveryRowHasItsShapeBlankForBlank) {
     }
 }
 
+TEST(EncoderCommandLine, TheAspectRatioAppliesExactlyWhereTheCommandLineAsksForIt) {
+    for (int row = 0; row < Catalogue::rowCount(); ++row) {
+        SCOPED_TRACE(row);
+        const QString text = build(placeholderJob(row), placeholderOptions());
+        EXPECT_EQ(aspectRatioApplies(ProfileIndex(row), QStringLiteral("SIZE")),
+                  text.contains(u" -aspect AR"));
+        EXPECT_FALSE(aspectRatioApplies(ProfileIndex(row), QStringLiteral("Original")));
+    }
+}
+
 TEST(EncoderCommandLine, RefusesProfileIndexesOutsideTheCatalogue) {
     EXPECT_FALSE(BuildEncoderCommandLine(placeholderJob(-1), placeholderOptions()));
     EXPECT_FALSE(

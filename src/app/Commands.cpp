@@ -91,7 +91,7 @@ constexpr std::array<CommandRow, kCommandCount> kCommands{{
     // The next run converts the row again, also when it was converted before.
     {ConvertAgain,      "ConvertAgain",       "Convert Again",             nullptr,
                         "ConvertAgain1",      "Convert Again",
-                        nullptr,   nullptr,        nullptr,        kNeedsJob | kLockedByRun,
+                        nullptr,   nullptr,        nullptr,        kNeedsEndedJob | kLockedByRun,
                         "Converts this file again in the next run"},
     {AddFolder,         "AddFolder",          "Add Folder...",             nullptr,
                         "AddFolder1",         "Add Folder...",
@@ -166,6 +166,8 @@ EnabledCommands enabledCommands(const WindowState& state) {
         holding |= kNeedsRunningJob;
     if (!state.selectedJobWaiting)
         holding |= kNeedsWaitingJob;
+    if (!state.selectedJobEnded)
+        holding |= kNeedsEndedJob;
 
     EnabledCommands enabled;
     for (const CommandRow& row : kCommands)

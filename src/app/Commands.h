@@ -42,6 +42,7 @@ enum CommandLock : unsigned {
     kNothingBehind = 1u << 4,   // never offered
     kNeedsRunningJob = 1u << 5, // it acts on the selected job while its encoder works on it
     kNeedsWaitingJob = 1u << 6, // it acts on the selected job while it waits for its turn
+    kNeedsEndedJob = 1u << 7,   // it acts on the selected job once a run has given it a status
 };
 
 // One command with all its names. The main menu's item, the context menu's item and the
@@ -84,6 +85,7 @@ struct WindowState {
     bool canUndo = false;            // a removal can be brought back
     bool selectedJobRunning = false; // the selected row's job is being converted
     bool selectedJobWaiting = false; // the selected row's job waits for its turn in the run
+    bool selectedJobEnded = false;   // the selected row has a status ("OK", "Fail", ...)
 };
 
 using EnabledCommands = std::bitset<kCommandCount>;

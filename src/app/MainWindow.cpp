@@ -37,6 +37,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -329,14 +330,19 @@ void MainWindow::buildMenus() {
     connect(&m_jobs, &JobList::rowAdded, this, &MainWindow::updateCommands);
     connect(&m_jobs, &JobList::rowRemoved, this, &MainWindow::updateCommands);
     connect(&m_jobs, &JobList::cleared, this, &MainWindow::updateCommands);
+    // The commands on the selected job follow the selection and the job's status.
+    connect(&m_jobs, &JobList::rowChanged, this, &MainWindow::updateCommands);
+    connect(m_jobListView->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            &MainWindow::updateCommands);
 }
 
 void MainWindow::updateCommands() {
     // The list is locked exactly while a run goes on.
     const int selected = selectedJobRow();
-    const EnabledCommands enabled =
-        enabledCommands({m_jobs.isLocked(), m_prober.isBusy(), m_jobs.count(), m_jobs.canUndo(),
-                         m_run.isJobRunning(selected), m_run.isJobWaiting(selected)});
+    const EnabledCommands enabled = enabledCommands(
+        {m_jobs.isLocked(), m_prober.isBusy(), m_jobs.count(), m_jobs.canUndo(),
+         m_run.isJobRunning(selected), m_run.isJobWaiting(selected),
+         m_jobs.isValidRow(selected) && m_jobs.status(selected) != JobStatus::None});
     for (const CommandRow& row : commandRows()) {
         const bool on = commandEnabled(enabled, row.command);
         action(row.command)->setEnabled(on);

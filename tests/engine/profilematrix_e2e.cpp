@@ -17,6 +17,7 @@
 #include "profiles/Catalogue.h"
 #include "profiles/OptionSets.h"
 #include "profiles/OptionSheet.h"
+#include "support/EncoderRuns.h"
 #include "support/Media.h"
 
 #include <QCoreApplication>
@@ -303,15 +304,13 @@ TEST_P(ProfileMatrix, ConvertsTheSourceOrRefusesItCleanly) {
         QDir(programFolder).filePath(u"clips/my clip ü" + QLatin1StringView(kind.ending));
     ASSERT_TRUE(QFile::link(source, input));
 
-    OptionSheet sheet;
-    fillInitialSheet(sheet);
-    applyOptionSet(sheet, ProfileIndex(c.row));
-    if (c.item) {
-        ASSERT_TRUE(sheet.SetValue(sheet.itemAt(*c.item), c.value));
-    }
-    const auto values = readOptionValues(sheet);
-    ASSERT_TRUE(values);
-    const auto options = JobOptions::fromValues(*values);
+    OptionValues values;
+    const auto options = test::optionsOfRow(
+        ProfileIndex(c.row),
+        [&](OptionSheet& sheet) {
+            return !c.item || sheet.SetValue(sheet.itemAt(*c.item), c.value);
+        },
+        &values);
     ASSERT_TRUE(options);
 
     EncoderJob job;
@@ -322,11 +321,10 @@ TEST_P(ProfileMatrix, ConvertsTheSourceOrRefusesItCleanly) {
     job.outputPath = QDir(programFolder).filePath(u"my clip ü" + extension);
     job.programFolder = programFolder;
     job.threads = c.threads;
-    const auto command = BuildEncoderCommandLine(job, *options);
-    ASSERT_TRUE(command);
-
-    QString output;
-    const int exitCode = test::runProgram(command->program, command->arguments, 300000, &output);
+    const test::EncoderRun run = test::runEncoderJob(job, *options);
+    ASSERT_FALSE(run.commandText.isEmpty());
+    const QString& output = run.output;
+    const int exitCode = run.exitCode;
     const test::MediaInfo info = test::probeMedia(job.outputPath);
     const QString statsLine = ReadLastLineOfFile(StatsFileName(programFolder));
     const double encoded = encodedSecondsOfStatsLine(statsLine);
@@ -337,14 +335,14 @@ TEST_P(ProfileMatrix, ConvertsTheSourceOrRefusesItCleanly) {
                                      .isEmpty();
 
     const bool soundOnly = c.row >= 94;
-    const bool soundDisabled = values->disableAudio != u"No";
-    const QStringList& arguments = command->arguments;
+    const bool soundDisabled = values.disableAudio != u"No";
+    const QStringList& arguments = run.arguments;
     // The PSP container takes no file without sound: it gets a silent track.
     const bool silentTrack = arguments.contains(QStringLiteral("psp"));
     const bool expectSound = silentTrack || (!soundDisabled && kind.hasSound);
     // The audio-only and WMA shapes convert the whole file whatever the trim says.
     const double expectedDuration = soundOnly ? kClipSeconds : c.duration;
-    const QStringList size = values->videoSize.split(u'x');
+    const QStringList size = values.videoSize.split(u'x');
     // Rows that name no encoder use their container's: Flash video with MP3, DVD with AC-3.
     const bool dvd = arguments.contains(QStringLiteral("-target"));
     const QString videoCodec =
@@ -396,11 +394,11 @@ TEST_P(ProfileMatrix, ConvertsTheSourceOrRefusesItCleanly) {
         problems.isEmpty() ? (refusal ? QStringLiteral("PASS (refused)") : QStringLiteral("PASS"))
                            : u"FAIL " + problems.join(u"; ");
     std::printf("MATRIX| %-30s | %-46s | %-4s | %-9s | %-9s | %5.2f s | %s\n", qPrintable(c.label),
-                qPrintable(caption), qPrintable(extension), qPrintable(values->videoCodec.left(9)),
-                qPrintable(values->audioCodec.left(9)), info.duration, qPrintable(result));
+                qPrintable(caption), qPrintable(extension), qPrintable(values.videoCodec.left(9)),
+                qPrintable(values.audioCodec.left(9)), info.duration, qPrintable(result));
     std::fflush(stdout);
     EXPECT_TRUE(problems.isEmpty()) << problems.join(u"; ").toStdString() << "\n"
-                                    << command->text.toStdString() << "\n"
+                                    << run.commandText.toStdString() << "\n"
                                     << output.right(3000).toStdString();
 }
 
@@ -545,27 +543,19 @@ PictureArea measurePicture(const QString& file) {
 
 // One row's conversion of a source through the real fp.dll, the row's option set with one item
 // changed where `item` names one.
-struct ShapeRun {
-    int exitCode = -1;
-    QString output;
-    QString commandText;
-    QString file;
+struct ShapeRun : test::EncoderRun {
     QString videoSize;
 };
 
 ShapeRun convertForShape(int row, const QString& source, const QString& folder,
                          const ItemAddress* item = nullptr, const QString& value = {}) {
-    ShapeRun run;
-    OptionSheet sheet;
-    fillInitialSheet(sheet);
-    applyOptionSet(sheet, ProfileIndex(row));
-    if (item && !sheet.SetValue(sheet.itemAt(*item), value))
-        return run;
-    const auto values = readOptionValues(sheet);
-    const auto options = values ? JobOptions::fromValues(*values) : std::nullopt;
+    OptionValues values;
+    const auto options = test::optionsOfRow(
+        ProfileIndex(row),
+        [&](OptionSheet& sheet) { return !item || sheet.SetValue(sheet.itemAt(*item), value); },
+        &values);
     if (!options)
-        return run;
-    run.videoSize = values->videoSize;
+        return {};
     EncoderJob job;
     job.profileIndex = ProfileIndex(row);
     job.inputPath = source;
@@ -576,13 +566,7 @@ ShapeRun convertForShape(int row, const QString& source, const QString& folder,
     job.programFolder = QStringLiteral(VIDORA_PROGRAM_DIR);
     job.statsFolder = folder;
     job.threads = 2;
-    const auto command = BuildEncoderCommandLine(job, *options);
-    if (!command)
-        return run;
-    run.commandText = command->text;
-    run.file = job.outputPath;
-    run.exitCode = test::runProgram(command->program, command->arguments, 300000, &run.output);
-    return run;
+    return {test::runEncoderJob(job, *options), values.videoSize};
 }
 
 std::vector<int> videoRows() {

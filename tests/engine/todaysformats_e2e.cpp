@@ -7,6 +7,7 @@
 #include "profiles/Catalogue.h"
 #include "profiles/OptionSets.h"
 #include "profiles/OptionSheet.h"
+#include "support/EncoderRuns.h"
 #include "support/Media.h"
 
 #include <QCoreApplication>
@@ -173,32 +174,22 @@ QSize boxedSize(const Source& source, const Expected& row) {
     return {even(source.width * scale), even(source.height * scale)};
 }
 
-struct Conversion {
-    int exitCode = -1;
-    QString output;
-    QString file;
-    QString commandText;
-};
-
 // A clip of the job: from `start` for `seconds`, or the whole file for 0 seconds.
 struct Clip {
     int start = 0;
     int seconds = 0;
 };
 
-Conversion convert(const Expected& row, const QString& input, const QString& folder,
-                   const std::function<void(OptionSheet&)>& change = {}, Clip clip = {}) {
-    Conversion run;
-    OptionSheet sheet;
-    fillInitialSheet(sheet);
+test::EncoderRun convert(const Expected& row, const QString& input, const QString& folder,
+                         const std::function<void(OptionSheet&)>& change = {}, Clip clip = {}) {
     const ProfileIndex index = Catalogue::profileIndex(row.item);
-    applyOptionSet(sheet, index);
-    if (change)
-        change(sheet);
-    const auto values = readOptionValues(sheet);
-    const auto options = values ? JobOptions::fromValues(*values) : std::nullopt;
+    const auto options = test::optionsOfRow(index, [&](OptionSheet& sheet) {
+        if (change)
+            change(sheet);
+        return true;
+    });
     if (!options)
-        return run;
+        return {};
     EncoderJob job;
     job.profileIndex = index;
     job.inputPath = input;
@@ -210,13 +201,7 @@ Conversion convert(const Expected& row, const QString& input, const QString& fol
     job.programFolder = QStringLiteral(VIDORA_PROGRAM_DIR);
     job.statsFolder = folder;
     job.threads = 2;
-    const auto command = BuildEncoderCommandLine(job, *options);
-    if (!command)
-        return run;
-    run.commandText = command->text;
-    run.file = job.outputPath;
-    run.exitCode = test::runProgram(command->program, command->arguments, 600000, &run.output);
-    return run;
+    return test::runEncoderJob(job, *options, 600000);
 }
 
 // Decodes every stream to the end; the errors FFmpeg reports on the way.
@@ -276,7 +261,7 @@ TEST_P(TodaysFormats, ConvertsIntoWhatTheRowNames) {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
 
-    const Conversion run = convert(row, input, folder.path());
+    const test::EncoderRun run = convert(row, input, folder.path());
     ASSERT_EQ(run.exitCode, 0) << run.commandText.toStdString() << "\n"
                                << run.output.right(3000).toStdString();
     auto facts = probe(run.file);
@@ -364,7 +349,7 @@ protected:
 TEST_F(TodaysFormatsJob, APictureKeepsItsShapeInTheBoxWithoutBars) {
     const QString input = sourceOf(kFourThree);
     ASSERT_FALSE(input.isEmpty());
-    const Conversion run = convert(kRows[2], input, folder.path(), [](OptionSheet& sheet) {
+    const test::EncoderRun run = convert(kRows[2], input, folder.path(), [](OptionSheet& sheet) {
         sheet.SetValue(sheet.itemAt(kVideoSize), QStringLiteral("640x360"));
     });
     ASSERT_EQ(run.exitCode, 0) << run.output.right(3000).toStdString();
@@ -393,7 +378,7 @@ TEST_F(TodaysFormatsJob, TenMegabytesOfAMinuteFillTheSizeWithoutGoingOver) {
     const Expected fits{119, "Fits in 10 MB, for Chat Apps", ".mp4", "mp4", "h264", "aac"};
     ASSERT_STREQ(Catalogue::row(Catalogue::profileIndex(fits.item))->caption, fits.caption);
     QString target;
-    const Conversion run = convert(fits, input, folder.path(), [&target](OptionSheet& sheet) {
+    const test::EncoderRun run = convert(fits, input, folder.path(), [&target](OptionSheet& sheet) {
         target = sheet.itemAt(kVideoBitrate)->value();
     });
     EXPECT_EQ(target, QStringLiteral("10 MB"));
@@ -481,7 +466,7 @@ TEST_F(TodaysFormatsJob, ACopyingCutStartsAtTheKeyframeBeforeTheStartWithTheSour
                            "copy"};
     ASSERT_EQ(Catalogue::row(Catalogue::profileIndex(copyRow.item))->shape.shape,
               Shape::CopiedStreams);
-    const Conversion run = convert(copyRow, input, folder.path(), {}, {20, 20});
+    const test::EncoderRun run = convert(copyRow, input, folder.path(), {}, {20, 20});
     ASSERT_EQ(run.exitCode, 0) << run.output.toStdString();
     const QString cut = run.file;
 

@@ -10,6 +10,7 @@
 #include "profiles/Catalogue.h"
 #include "profiles/OptionSets.h"
 #include "profiles/OptionSheet.h"
+#include "support/EncoderRuns.h"
 #include "support/Media.h"
 
 #include <QCoreApplication>
@@ -396,12 +397,7 @@ TEST_P(DeviceRows, MakeAFileTheDevicePlays) {
                             QDir(folder.path()).filePath(QStringLiteral("fp.dll"))));
     const QString caption = QString::fromLatin1(Catalogue::row(ProfileIndex(c.row))->caption);
 
-    OptionSheet sheet;
-    fillInitialSheet(sheet);
-    applyOptionSet(sheet, ProfileIndex(c.row));
-    const auto values = readOptionValues(sheet);
-    ASSERT_TRUE(values);
-    const auto options = JobOptions::fromValues(*values);
+    const auto options = test::optionsOfRow(ProfileIndex(c.row));
     ASSERT_TRUE(options);
     EncoderJob job;
     job.profileIndex = ProfileIndex(c.row);
@@ -411,13 +407,9 @@ TEST_P(DeviceRows, MakeAFileTheDevicePlays) {
         QDir(folder.path()).filePath(u"device clip" + Catalogue::outputExtension(caption));
     job.programFolder = folder.path();
     job.threads = 1;
-    const auto command = BuildEncoderCommandLine(job, *options);
-    ASSERT_TRUE(command);
-
-    QString output;
-    const int exitCode = test::runProgram(command->program, command->arguments, 300000, &output);
-    ASSERT_EQ(exitCode, 0) << command->text.toStdString() << "\n"
-                           << output.right(3000).toStdString();
+    const test::EncoderRun run = test::runEncoderJob(job, *options);
+    ASSERT_EQ(run.exitCode, 0) << run.commandText.toStdString() << "\n"
+                               << run.output.right(3000).toStdString();
     const Probe result = probe(job.outputPath, &error);
     ASSERT_FALSE(result.video.isEmpty()) << error.toStdString();
 
@@ -508,7 +500,7 @@ TEST_P(DeviceRows, MakeAFileTheDevicePlays) {
     std::fflush(stdout);
     EXPECT_TRUE(findings.failures.isEmpty()) << findings.failures.join(u"; ").toStdString() << "\n"
                                              << (limits ? limits->source : "") << "\n"
-                                             << command->text.toStdString();
+                                             << run.commandText.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryDeviceRow, DeviceRows, ::testing::ValuesIn(deviceCases()),

@@ -353,16 +353,18 @@ void MainWindow::updateCommands() {
     m_preview->setStartControlsEnabled(commandEnabled(enabled, Command::PlaySelectedFile));
 }
 
+void MainWindow::showProgressPanel(bool visible) {
+    m_progressPanel->setVisible(visible);
+    placeProgressPanel();
+    // Above the preview's picture, which is a window of its own.
+    if (visible)
+        m_progressPanel->raise();
+}
+
 void MainWindow::connectRun() {
     ProgressPanel* panel = m_progressPanel;
     connect(&m_run, &ConversionRun::runningChanged, this, &MainWindow::onRunningChanged);
-    connect(&m_run, &ConversionRun::panelVisibleChanged, panel, [this, panel](bool visible) {
-        panel->setVisible(visible);
-        placeProgressPanel();
-        // Above the preview's picture, which is a window of its own.
-        if (visible)
-            panel->raise();
-    });
+    connect(&m_run, &ConversionRun::panelVisibleChanged, this, &MainWindow::showProgressPanel);
     connect(&m_run, &ConversionRun::busyChanged, this, [this](bool busy) {
         if (busy)
             setCursor(Qt::WaitCursor);

@@ -72,6 +72,8 @@ public:
     void showJobInSheet();
     // The output size to expect for the selected job and profile.
     void showExpectedSize();
+    // The progress panel shows while a run goes on, placed and above the preview's picture.
+    void showProgressPanel(bool visible);
     // The items that follow the others: the size to expect, and whether the Aspect Ratio can be
     // chosen.
     void followSheet();

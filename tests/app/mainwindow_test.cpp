@@ -208,7 +208,7 @@ TEST_F(MainWindowTest, TheProgressPanelIsAWindowAboveThePreviewsPicture) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     ProgressPanel* panel = window.progressPanel();
     EXPECT_TRUE(panel->testAttribute(Qt::WA_NativeWindow));
-    emit window.conversionRun().panelVisibleChanged(true);
+    window.showProgressPanel(true);
     EXPECT_TRUE(panel->isVisible());
     const QObjectList siblings = panel->parentWidget()->children();
     QWidget* preview = window.findChild<QWidget*>(QStringLiteral("Text2"));
@@ -217,7 +217,7 @@ TEST_F(MainWindowTest, TheProgressPanelIsAWindowAboveThePreviewsPicture) {
     while (previewBranch->parentWidget() != panel->parentWidget())
         previewBranch = previewBranch->parentWidget();
     EXPECT_GT(siblings.indexOf(panel), siblings.indexOf(previewBranch)) << "drawn and hit above";
-    emit window.conversionRun().panelVisibleChanged(false);
+    window.showProgressPanel(false);
     EXPECT_FALSE(panel->isVisible());
 }
 

@@ -386,7 +386,7 @@ TEST_F(Screens, TheProgressPanelCoversNeitherTheJobListNorConvertNow) {
             place.intersects(inWindow(main.buttonBar()->button(QStringLiteral("Image11")))))
             << size;
     };
-    emit main.conversionRun().panelVisibleChanged(true);
+    main.showProgressPanel(true);
     ASSERT_TRUE(panel->isVisible());
     check("as opened");
     main.resize(1024, 600);
@@ -407,5 +407,5 @@ TEST_F(Screens, TheProgressPanelCoversNeitherTheJobListNorConvertNow) {
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(frame->toolTip(), caption);
     EXPECT_LE(frame->fontMetrics().horizontalAdvance(shown), frame->width());
-    emit main.conversionRun().panelVisibleChanged(false);
+    main.showProgressPanel(false);
 }

@@ -222,8 +222,8 @@ void ConversionRun::run() {
     emit panelVisibleChanged(true);
     emit busyChanged(true);
     // The computer stays awake while the run goes on.
-    desktop().inhibitSleep(QStringLiteral("Converting %1 videos")
-                               .arg(m_context.jobCount() - static_cast<int>(m_doneBefore.size())));
+    m_awakeForVideos = 0;
+    keepAwake();
 
     // The list's files as they are now; rows added later join the check when they start.
     m_listedFiles.clear();
@@ -301,7 +301,18 @@ qint64 ConversionRun::bytesStillNeeded() const {
     return needed;
 }
 
+void ConversionRun::keepAwake() {
+    const int videos = m_context.jobCount() - static_cast<int>(m_doneBefore.size());
+    if (videos == m_awakeForVideos)
+        return;
+    m_awakeForVideos = videos;
+    desktop().inhibitSleep(videos == 1 ? QStringLiteral("Converting 1 video")
+                                       : QStringLiteral("Converting %1 videos").arg(videos));
+}
+
 void ConversionRun::startJobs() {
+    // Rows added since say so in the lock that keeps the computer awake.
+    keepAwake();
     // A job that failed on a full disk goes first once the run goes on.
     while (!m_paused && m_stopRequest == StopRequest::None && !m_retryRows.isEmpty()) {
         if (pauseOnFullDisk())

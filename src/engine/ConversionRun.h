@@ -181,6 +181,8 @@ private:
     void setState(State state);
     // Starts the next jobs in list order while fewer run than they allow.
     void startJobs();
+    // Holds the lock that keeps the computer awake, saying how many videos the run converts.
+    void keepAwake();
     // Readies the job and starts its encoder; a job that cannot start has ended.
     void startJob(int row, int limit);
     int freeStatsSlot() const;
@@ -246,6 +248,8 @@ private:
     QList<int> m_doneBefore;
     // "Jobs at once" as stored (0: Auto) and the machine's cores.
     bool m_paused = false;
+    // The count of videos the lock that keeps the computer awake was taken for.
+    int m_awakeForVideos = 0;
     int m_jobsSetting = 0;
     int m_cores = 1;
 };

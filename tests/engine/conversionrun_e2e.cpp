@@ -882,6 +882,9 @@ TEST_F(Run, ARowAddedDuringTheRunWaitsForItsTimesThenJoinsIt) {
     // The total counts the row added as one of the run's jobs, and reaches 100 once.
     EXPECT_EQ(totals, (QList<int>{33, 67, 100, 100, 0}));
     EXPECT_EQ(ends, QStringList{"completed: Conversion completed!"});
+    // The lock that keeps the computer awake says so too.
+    EXPECT_EQ(desktop.inhibitions, (QStringList{"inhibit: Converting 2 videos",
+                                                "inhibit: Converting 3 videos", "allow"}));
 }
 
 TEST_F(Run, AWaitingJobSkippedNeverStarts) {
@@ -1083,7 +1086,7 @@ TEST_F(Run, TheComputerStaysAwakeFromTheStartToTheEndOfEveryRun) {
     context.jobs[1].path = input(QStringLiteral("wait.avi"));
     whenEncoding(QStringLiteral("wait.avi"), [this] { run.requestCancel(); });
     run.run();
-    EXPECT_EQ(desktop.inhibitions, (QStringList{"inhibit: Converting 1 videos", "allow"}));
+    EXPECT_EQ(desktop.inhibitions, (QStringList{"inhibit: Converting 1 video", "allow"}));
     // So does a run ended by the program's end.
     desktop.inhibitions.clear();
     QObject::disconnect(&run, &ConversionRun::stateChanged, nullptr, nullptr);

@@ -21,6 +21,12 @@ double kbits(const QString& value) {
     return read && rate > 0 ? rate : 0;
 }
 
+// A lossless encoder takes no bit rate: its size follows the sound itself, and the sheet's
+// Audio Bitrate is left over from another row.
+bool encodesLosslessly(const QString& audioCodec) {
+    return audioCodec == u"FLAC" || audioCodec == u"ALAC";
+}
+
 } // namespace
 
 SizeFacts SizeFacts::ofJob(const QString& start, const QString& end, const QString& videoTime,
@@ -59,7 +65,7 @@ std::optional<ExpectedSize> expectedSize(ProfileIndex profileIndex, const Option
         return ExpectedSize{kbitsPerSecond * 1000 / 8 * double(facts.clipSeconds), Basis::Rates};
     };
     if (makesSoundOnly(profileIndex))
-        return ofRates(sound);
+        return encodesLosslessly(values.audioCodec) ? std::nullopt : ofRates(sound);
     const double picture = kbits(values.videoBitrate);
     // A picture encoded by quality, or copied with new sound: its size depends on the source.
     if (picture <= 0 || shape == Shape::CopiedVideo)

@@ -464,4 +464,17 @@ TEST(ExpectedSize, FollowsWhatTheRowMakes) {
     EXPECT_EQ(expectedSizeText(Catalogue::profileIndex(103), values, minute), QString());
     EXPECT_EQ(expectedSizeText(Catalogue::profileIndex(102), values, minute), QString());
     EXPECT_EQ(expectedSizeText(ProfileIndex(93), values, {0, 600, 1000}), QString());
+    // Lossless sound takes no bit rate: the one left on the sheet says nothing of its size.
+    values.audioBitrate = QStringLiteral("128");
+    const std::pair<int, const char*> lossless[] = {{117, "FLAC"}, {118, "ALAC"}};
+    for (const auto& [itemNumber, codec] : lossless) {
+        values.audioCodec = QString::fromLatin1(codec);
+        ASSERT_TRUE(makesSoundOnly(Catalogue::profileIndex(itemNumber))) << codec;
+        EXPECT_EQ(expectedSizeText(Catalogue::profileIndex(itemNumber), values, minute), QString())
+            << codec;
+    }
+    // Opus is lossy: its rate gives the size.
+    values.audioCodec = QStringLiteral("Opus");
+    EXPECT_EQ(expectedSizeText(Catalogue::profileIndex(116), values, minute),
+              QStringLiteral("about 1.0 MB"));
 }

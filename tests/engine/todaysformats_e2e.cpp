@@ -91,6 +91,8 @@ const Expected kRows[] = {
     {116, "Opus Audio", ".opus", "ogg", "", "opus", 0, 0, "", 0, "", 48000},
     {117, "FLAC Audio (lossless)", ".flac", "flac", "", "flac"},
     {118, "Apple Lossless Audio", ".m4a", "mp4", "", "alac"},
+    {119, "Fits in 10 MB, for Chat Apps", ".mp4", "mp4", "h264", "aac", 0, 0, "High", 0, "", 48000},
+    {120, "Fits in 25 MB, for E-mail", ".mp4", "mp4", "h264", "aac", 0, 0, "High", 0, "", 48000},
 };
 // clang-format on
 
@@ -249,7 +251,7 @@ TEST(TodaysFormatsRows, FollowTheOlderRowsWithTheirOwnExtensions) {
         EXPECT_EQ(found->kind, RowKind::Profile);
         EXPECT_EQ(Catalogue::outputExtension(*found), QLatin1StringView(row.extension));
     }
-    EXPECT_EQ(Catalogue::rowCount(), std::size(kRows) + 104);
+    EXPECT_EQ(Catalogue::rowCount(), std::size(kRows) + 102) << "every row of the family";
 }
 
 TEST_P(TodaysFormats, ConvertsIntoWhatTheRowNames) {

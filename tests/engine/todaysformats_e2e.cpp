@@ -145,8 +145,13 @@ std::map<QString, QString> probe(const QString& path) {
     return facts;
 }
 
-// The packets' hashes of the first stream of a type, in order.
-QStringList packetHashes(const QString& path, const QString& stream) {
+struct Packet {
+    double seconds;
+    QString hash;
+};
+
+// The packets of the first stream of a type, with their times, from FFmpeg's framemd5 list.
+std::vector<Packet> timedPackets(const QString& path, const QString& stream) {
     QString output;
     test::runProgram(QStringLiteral("ffmpeg"),
                      {QStringLiteral("-nostdin"), QStringLiteral("-v"), QStringLiteral("error"),
@@ -154,14 +159,28 @@ QStringList packetHashes(const QString& path, const QString& stream) {
                       QStringLiteral("-c"), QStringLiteral("copy"), QStringLiteral("-f"),
                       QStringLiteral("framemd5"), QStringLiteral("-")},
                      60000, &output);
-    QStringList hashes;
+    std::vector<Packet> packets;
+    double timeBase = 0;
     for (const QString& line : output.split(u'\n', Qt::SkipEmptyParts)) {
-        if (line.startsWith(u'#'))
+        if (line.startsWith(u"#tb 0:")) {
+            const QStringList fraction = line.mid(6).trimmed().split(u'/');
+            if (fraction.size() == 2)
+                timeBase = fraction[0].toDouble() / fraction[1].toDouble();
             continue;
+        }
         const QStringList fields = line.split(u',');
-        if (fields.size() == 6)
-            hashes << fields.last().trimmed();
+        if (line.startsWith(u'#') || fields.size() != 6)
+            continue;
+        packets.push_back({fields[2].trimmed().toDouble() * timeBase, fields[5].trimmed()});
     }
+    return packets;
+}
+
+// The packets' hashes of the first stream of a type, in order.
+QStringList packetHashes(const QString& path, const QString& stream) {
+    QStringList hashes;
+    for (const Packet& packet : timedPackets(path, stream))
+        hashes << packet.hash;
     return hashes;
 }
 
@@ -398,37 +417,6 @@ TEST_F(TodaysFormatsJob, TenMegabytesOfAMinuteFillTheSizeWithoutGoingOver) {
 }
 
 namespace {
-
-struct Packet {
-    double seconds;
-    QString hash;
-};
-
-// The packets of the first stream of a type, with their times, from FFmpeg's framemd5 list.
-std::vector<Packet> timedPackets(const QString& path, const QString& stream) {
-    QString output;
-    test::runProgram(QStringLiteral("ffmpeg"),
-                     {QStringLiteral("-nostdin"), QStringLiteral("-v"), QStringLiteral("error"),
-                      QStringLiteral("-i"), path, QStringLiteral("-map"), u"0:" + stream + u":0",
-                      QStringLiteral("-c"), QStringLiteral("copy"), QStringLiteral("-f"),
-                      QStringLiteral("framemd5"), QStringLiteral("-")},
-                     60000, &output);
-    std::vector<Packet> packets;
-    double timeBase = 0;
-    for (const QString& line : output.split(u'\n', Qt::SkipEmptyParts)) {
-        if (line.startsWith(u"#tb 0:")) {
-            const QStringList fraction = line.mid(6).trimmed().split(u'/');
-            if (fraction.size() == 2)
-                timeBase = fraction[0].toDouble() / fraction[1].toDouble();
-            continue;
-        }
-        const QStringList fields = line.split(u',');
-        if (line.startsWith(u'#') || fields.size() != 6)
-            continue;
-        packets.push_back({fields[2].trimmed().toDouble() * timeBase, fields[5].trimmed()});
-    }
-    return packets;
-}
 
 // Where the output's packets begin in the source's: they must follow each other there as in
 // the output. -1 when the output's are not a run of the source's.
